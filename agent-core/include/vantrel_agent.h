@@ -1,0 +1,55 @@
+#pragma once
+
+/*
+ * Vantrel agent core: the C interface the desktop app opens at run time.
+ *
+ * Ownership: every function below except FreeCString returns a string that the
+ * library allocated. It is never NULL, it is UTF-8, and the caller must hand it
+ * back to FreeCString exactly once (never to free() or delete). Arguments stay
+ * owned by the caller and are only read during the call.
+ *
+ * All functions may be called from any thread and return at once; only
+ * StopAgent waits, briefly, for the worker thread to end.
+ */
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(VANTREL_AGENT_BUILD)
+#    define VANTREL_AGENT_API __declspec(dllexport)
+#  else
+#    define VANTREL_AGENT_API __declspec(dllimport)
+#  endif
+#else
+#  define VANTREL_AGENT_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* config_json: {"server":"http://host:port","token":"...","node_id":"...",
+ * "connect_ip":["..."],"debug":false}. Answers {"status":"started"} or
+ * {"error":"..."} when the config is invalid or the agent already runs. */
+VANTREL_AGENT_API char* StartAgent(const char* config_json);
+
+/* Answers {"status":"stopped"} or {"error":"..."} when nothing runs. */
+VANTREL_AGENT_API char* StopAgent(void);
+
+/* Answers {"running":bool,"connected":bool}. */
+VANTREL_AGENT_API char* GetStatus(void);
+
+/* Answers {"logs":["..."],"offset":next}: the kept lines whose sequence number
+ * is at least offset, oldest first, a bounded page per call. Pass the returned
+ * offset to the next call to get only newer lines. */
+VANTREL_AGENT_API char* GetLogs(int32_t offset);
+
+/* Answers the plain version text, e.g. 1.0.0 (not JSON). */
+VANTREL_AGENT_API char* GetVersion(void);
+
+/* Releases a string returned by the functions above; NULL is ignored. */
+VANTREL_AGENT_API void FreeCString(char* s);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+struct AgentConfig {
+    std::string server; // http(s) base URL without a trailing slash
+    std::string token;
+    std::string nodeId;
+    std::vector<std::string> connectIps;
+    bool debug = false;
+    // The app never sends these; tests shorten them so they need not wait.
+    std::chrono::milliseconds heartbeatInterval{5000};
+    std::chrono::milliseconds retryInitial{1000};
+    std::chrono::milliseconds retryMax{30000};
+};
+
+// The message is meant for the user and is written in Simplified Chinese.
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ConfigError when the text is not a usable agent configuration.
+AgentConfig parseAgentConfig(std::string_view json);
+
+} // namespace vantrel
