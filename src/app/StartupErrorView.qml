@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Layouts
+import Vantrel
+
+// The stored sign-in could not be read; say so and let the user try again.
+Item {
+    id: view
+
+    property string errorText
+    signal retryRequested()
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(view.width - 48, 420)
+        spacing: 12
+
+        Text {
+            Layout.fillWidth: true
+            text: "无法读取已保存的登录信息"
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            font.bold: true
+            color: Theme.foreground
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "系统钥匙串可能已锁定或不可用。请解锁后重试。"
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSize
+            color: Theme.mutedForeground
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "startupErrorText"
+            Layout.fillWidth: true
+            text: view.errorText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.destructive
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        KitButton {
+            objectName: "retryButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            text: "重试"
+            onClicked: view.retryRequested()
+        }
+    }
+}

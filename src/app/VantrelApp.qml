@@ -1,0 +1,30 @@
+import QtQuick
+import Vantrel
+
+// The root of all screens; what it shows follows VantrelAppState.
+Item {
+    id: root
+
+    readonly property alias state: appState
+
+    VantrelAppState { id: appState }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: !appState.initialized
+                         ? (appState.startupError.length > 0 ? startupErrorView : loadingView)
+                         : appState.loggedIn ? signedInView : signedOutView
+    }
+
+    Component { id: loadingView; LoadingView { objectName: "loadingView" } }
+    Component {
+        id: startupErrorView
+        StartupErrorView {
+            objectName: "startupErrorView"
+            errorText: appState.startupError
+            onRetryRequested: appState.retry()
+        }
+    }
+    Component { id: signedOutView; SignedOutPlaceholder { objectName: "signedOutView" } }
+    Component { id: signedInView; SignedInPlaceholder { objectName: "signedInView" } }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class QQmlApplicationEngine;
+
+namespace Vantrel {
+// Fixes what every screen shares (locale, control style) and loads the root
+// window. False when the window could not be created.
+bool start(QQmlApplicationEngine &engine);
+}

@@ -1,0 +1,47 @@
+#include "vantrel_app_state.h"
+
+#include "services/uncaught_error.h"
+
+#include <QPointer>
+
+VantrelAppState::VantrelAppState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void VantrelAppState::componentComplete()
+{
+    runDetached("start-up", _init());
+}
+
+void VantrelAppState::retry()
+{
+    if (_initialized || _initRunning)
+        return;
+    _startupError.clear();
+    Q_EMIT stateChanged();
+    runDetached("start-up", _init());
+}
+
+QCoro::Task<> VantrelAppState::_init()
+{
+    QPointer<VantrelAppState> self(this);
+    _initRunning = true;
+    // A store that cannot be read (keychain locked, missing, access refused) would
+    // otherwise leave the loading view up for ever: show why and offer a retry.
+    try {
+        co_await _apiService.init();
+        const bool signedIn = co_await _apiService.hasAuth();
+        if (!self)
+            co_return;
+        _initRunning = false;
+        _initialized = true;
+        _loggedIn = signedIn;
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        _initRunning = false;
+        _startupError = QString::fromUtf8(error.what());
+    }
+    Q_EMIT stateChanged();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The two settings fixed when the application is built; CMake refuses values that
+// are not https (loopback aside) or that end in a slash.
+namespace BuildSettings {
+QString consoleBaseUrl();
+QString downloadBaseUrl();
+}

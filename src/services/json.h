@@ -1,0 +1,7 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// Key order matters on the wire and in the agent configuration, so every JSON
+// value of the application keeps its keys in insertion order.
+using Json = nlohmann::ordered_json;

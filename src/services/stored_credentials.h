@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The sign-in secrets (cookies, agent token) of this user. They live in the
+// credential store; an older installation may still hold one in the preferences
+// store, and the first read moves it over so that no secret stays in the clear.
+namespace StoredCredentials {
+QCoro::Task<std::optional<QString>> read(QString key);
+QCoro::Task<> write(QString key, QString value);
+// Removes the entry from both stores.
+QCoro::Task<> remove(QString key);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+namespace StoredKeys {
+inline constexpr QLatin1StringView authCookies{"auth_cookies"};
+inline constexpr QLatin1StringView token{"token"};
+inline constexpr QLatin1StringView nodeId{"node_id"};
+}

@@ -1,0 +1,122 @@
+#include "fake_stores.h"
+
+#include "app/entry_point.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Loads the real root window offscreen and follows what it shows. With
+// VANTREL_SCREENSHOT_DIR set, every state is also written out as a picture.
+class TestAppWindow : public QObject
+{
+    Q_OBJECT
+
+    // The platform outlives the engine: a start-up read may still be waiting on it.
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(_engine->rootObjects().value(0)); }
+    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QString::fromLatin1(name)); }
+
+    void load()
+    {
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        QVERIFY(Vantrel::start(*_engine));
+        QVERIFY(window());
+    }
+
+    void screenshot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(300); // let the 200 ms colour change finish before the picture
+        QVERIFY(window()->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+    static void setDark(bool dark)
+    {
+        QPalette palette;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::WindowText, Qt::white);
+        } else {
+            palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+            palette.setColor(QPalette::WindowText, Qt::black);
+        }
+        QGuiApplication::setPalette(palette);
+    }
+
+private Q_SLOTS:
+    void init() { _platform = std::make_unique<FakePlatform>(); }
+    void cleanup()
+    {
+        _engine.reset();
+        _platform.reset();
+    }
+
+    void titleAndLoadingViewShownOnce()
+    {
+        FakePlatform &platform = *_platform;
+        platform.credentials->values.insert("token", "t");
+        int loadingViews = 0;
+        load();
+        QCOMPARE(window()->title(), QStringLiteral("Vantrel"));
+        QVERIFY(find("loadingView"));
+        QVERIFY(find("loadingIndicator"));
+        connect(window(), &QQuickWindow::afterAnimating, this, [&] { loadingViews += find("loadingView") ? 1 : 0; });
+        QTRY_VERIFY(find("signedInView"));
+        QVERIFY(!find("loadingView"));
+        const int seen = loadingViews;
+        QTest::qWait(50);
+        QCOMPARE(loadingViews, seen);
+    }
+
+    void signedOutWithoutToken()
+    {
+        load();
+        QTRY_VERIFY(find("signedOutView"));
+    }
+
+    void startupErrorViewAndRetry_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void startupErrorViewAndRetry()
+    {
+        QFETCH(bool, dark);
+        setDark(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        FakePlatform &platform = *_platform;
+        platform.credentials->values.insert("token", "t");
+        platform.credentials->failure = QStringLiteral("读取系统钥匙串失败：The name org.freedesktop.secrets was not provided by any .service files");
+        platform.credentials->paused = true;
+        load();
+        screenshot(QStringLiteral("loading") + suffix);
+        QVERIFY(find("loadingIndicator"));
+        platform.credentials->paused = false;
+
+        QTRY_VERIFY(find("startupErrorView"));
+        QCOMPARE(find("startupErrorText")->property("text").toString(), platform.credentials->failure);
+        QVERIFY(!find("loadingIndicator"));
+        screenshot(QStringLiteral("startup-error") + suffix);
+
+        platform.credentials->failure.clear();
+        QQuickItem *retry = find("retryButton");
+        QVERIFY(retry);
+        QMetaObject::invokeMethod(retry, "clicked");
+        QTRY_VERIFY(find("signedInView"));
+        setDark(false);
+    }
+};
+
+QTEST_MAIN(TestAppWindow)
+#include "tst_app_window.moc"
