@@ -144,11 +144,11 @@ void DevConsoleServer::installRoutes()
 
     // Covers what httplib answers by itself (404, 413, 400) so that every
     // refusal carries a JSON message.
-    http.set_error_handler([](const Request &, Response &res) -> httplib::Server::HandlerResponse {
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &, Response &res) {
         if (res.body.empty())
             refuse(res, res.status, defaultMessage(res.status));
         return httplib::Server::HandlerResponse::Handled;
-    });
+    }));
     http.set_exception_handler([](const Request &req, Response &res, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
