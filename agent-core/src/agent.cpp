@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kLogCapacity = 2000;
 constexpr std::size_t kLogPageSize = 500;
 
-nlohmann::json error(const std::string& message)
+nlohmann::ordered_json error(const std::string& message)
 {
     return {{"error", message}};
 }
@@ -27,7 +27,7 @@ Agent::~Agent()
     takeWorker().reset();
 }
 
-nlohmann::json Agent::start(std::string_view configJson)
+nlohmann::ordered_json Agent::start(std::string_view configJson)
 {
     AgentConfig config;
     try {
@@ -55,7 +55,7 @@ nlohmann::json Agent::start(std::string_view configJson)
     return {{"status", "started"}};
 }
 
-nlohmann::json Agent::stop()
+nlohmann::ordered_json Agent::stop()
 {
     const std::lock_guard lifecycle(lifecycle_);
     std::unique_ptr<AgentWorker> worker = takeWorker();
@@ -66,14 +66,14 @@ nlohmann::json Agent::stop()
     return {{"status", "stopped"}};
 }
 
-nlohmann::json Agent::status() const
+nlohmann::ordered_json Agent::status() const
 {
     const std::lock_guard state(state_);
     const bool running = worker_ && worker_->alive();
     return {{"running", running}, {"connected", running && worker_->connected()}};
 }
 
-nlohmann::json Agent::logs(std::int64_t offset) const
+nlohmann::ordered_json Agent::logs(std::int64_t offset) const
 {
     LogRing::Page page = log_.read(offset, kLogPageSize);
     return {{"logs", std::move(page.lines)}, {"offset", page.next}};

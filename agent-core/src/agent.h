@@ -22,10 +22,10 @@ public:
     Agent(const Agent&) = delete;
     Agent& operator=(const Agent&) = delete;
 
-    nlohmann::json start(std::string_view configJson);
-    nlohmann::json stop();
-    nlohmann::json status() const;
-    nlohmann::json logs(std::int64_t offset) const;
+    nlohmann::ordered_json start(std::string_view configJson);
+    nlohmann::ordered_json stop();
+    nlohmann::ordered_json status() const;
+    nlohmann::ordered_json logs(std::int64_t offset) const;
 
 private:
     // Takes the worker out of the shared state, so status readers are never

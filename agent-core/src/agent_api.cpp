@@ -9,6 +9,11 @@
 
 namespace {
 
+std::string errorJson(const std::string& message)
+{
+    return vantrel::compactJson(nlohmann::ordered_json{{"error", message}});
+}
+
 vantrel::Agent& agent()
 {
     static vantrel::Agent instance;
@@ -23,7 +28,7 @@ char* answer(Answer&& produce) noexcept
         return vantrel::toCString(produce());
     } catch (const std::exception& failure) {
         try {
-            return vantrel::toCString(vantrel::compactJson(nlohmann::json{{"error", std::string("内部错误：") + failure.what()}}));
+            return vantrel::toCString(errorJson(std::string("内部错误：") + failure.what()));
         } catch (...) {
         }
     } catch (...) {
@@ -39,7 +44,7 @@ char* StartAgent(const char* config_json)
 {
     return answer([config_json] {
         if (config_json == nullptr)
-            return vantrel::compactJson(nlohmann::json{{"error", "配置无效：配置为空"}});
+            return errorJson("配置无效：配置为空");
         return vantrel::compactJson(agent().start(config_json));
     });
 }
