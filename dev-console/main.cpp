@@ -66,6 +66,8 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A reader that went away must not kill the console halfway through a line.
+    std::signal(SIGPIPE, SIG_IGN);
 
     try {
         DevConsoleServer server(std::move(settings));

@@ -22,7 +22,8 @@ NodeStore::NodeStore(SqliteDatabase &db)
         CREATE TABLE IF NOT EXISTS node_groups (
             id TEXT PRIMARY KEY,
             user_id TEXT NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
-            agent_token TEXT NOT NULL UNIQUE
+            agent_token TEXT NOT NULL,
+            agent_token_hash TEXT NOT NULL UNIQUE
         );
         CREATE TABLE IF NOT EXISTS nodes (
             node_id TEXT PRIMARY KEY,
@@ -43,8 +44,9 @@ NodeGroup NodeStore::localGroupFor(const std::string &userId)
         return {select.text(0), select.text(1)};
 
     NodeGroup group{randomHex(kGroupIdBytes), randomHex(kAgentTokenBytes)};
-    auto insert = m_db.prepare("INSERT INTO node_groups (id, user_id, agent_token) VALUES (?1, ?2, ?3)");
-    insert.bind(1, group.id).bind(2, userId).bind(3, group.token);
+    auto insert = m_db.prepare(
+        "INSERT INTO node_groups (id, user_id, agent_token, agent_token_hash) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, group.id).bind(2, userId).bind(3, group.token).bind(4, sha256Hex(group.token));
     insert.step();
     return group;
 }
@@ -54,9 +56,10 @@ std::optional<std::string> NodeStore::groupForToken(std::string_view token)
     if (token.empty())
         return std::nullopt;
     const auto lock = m_db.lock();
-    auto select = m_db.prepare("SELECT id, agent_token FROM node_groups WHERE agent_token = ?1");
-    select.bind(1, token);
-    if (!select.step() || !constantTimeEquals(select.text(1), token))
+    // Looked up by hash so the index search leaks nothing about the token itself.
+    auto select = m_db.prepare("SELECT id FROM node_groups WHERE agent_token_hash = ?1");
+    select.bind(1, sha256Hex(token));
+    if (!select.step())
         return std::nullopt;
     return select.text(0);
 }
@@ -71,16 +74,6 @@ void NodeStore::recordHeartbeat(const std::string &groupId, const Heartbeat &bea
         "version = excluded.version, last_seen = excluded.last_seen");
     upsert.bind(1, beat.nodeId).bind(2, groupId).bind(3, ips).bind(4, beat.version).bind(5, now);
     upsert.step();
-}
-
-std::optional<std::int64_t> NodeStore::lastSeen(const std::string &nodeId)
-{
-    const auto lock = m_db.lock();
-    auto select = m_db.prepare("SELECT last_seen FROM nodes WHERE node_id = ?1");
-    select.bind(1, nodeId);
-    if (!select.step())
-        return std::nullopt;
-    return select.integer(0);
 }
 
 } // namespace vantrel::devconsole

@@ -24,6 +24,7 @@ struct Heartbeat
 };
 
 // The local node group of each account, its agent token and the nodes seen with it.
+// The token is kept in clear because the app is handed the same one every time.
 class NodeStore
 {
 public:
@@ -34,7 +35,6 @@ public:
     // The group id an agent token belongs to.
     std::optional<std::string> groupForToken(std::string_view token);
     void recordHeartbeat(const std::string &groupId, const Heartbeat &beat, std::int64_t now);
-    std::optional<std::int64_t> lastSeen(const std::string &nodeId);
 
 private:
     SqliteDatabase &m_db;
