@@ -45,6 +45,12 @@ public:
     QString baseUrl() const { return _baseUrl; }
 
 private:
+    // One sign-in, sign-up or code sign-in: the console's cookies are taken and
+    // stored on success; any other status is refused with `failure`'s text.
+    QCoro::Task<Json> _signInRequest(QString path, Json body, QString failure);
+    // The rest of every sign-in flow: the local node group, then its token stored.
+    QCoro::Task<QString> _configureAfter(QCoro::Task<Json> signingIn);
+
     QString _baseUrl;
     CookieJar _cookies;
 };
