@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The agent core library or one of its six functions could not be found. The text
+// is for the user and ends with the loader's own explanation.
+class AgentCoreLoadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The library answered outside its contract: NULL, bytes that are not UTF-8, or JSON
+// that is not an object or holds a key of the wrong type.
+class AgentCoreAnswerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The platform's dynamic loader, the one place that differs between systems.
+// Failures throw AgentCoreLoadError carrying the loader's own text.
+namespace DynamicLibrary {
+// The agent core's file name on this platform, without a directory part.
+std::string agentCoreFileName();
+
+// Opens a library by its bare name through the loader's search rule. Never closed.
+void *open(const std::string &fileName);
+
+void *symbol(void *library, const std::string &fileName, const char *name);
+}
