@@ -6,6 +6,7 @@
 #include "services/api_service.h"
 #include "services/network_error.h"
 
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTest>
 
@@ -202,6 +203,17 @@ private Q_SLOTS:
         QCOMPARE(refused.kind, QStringLiteral("api"));
         QCOMPARE(refused.text, expected);
         QCOMPARE(awaitTask(api.getSiteConfig()).value("SITE_NAME", std::string()), expected.toStdString());
+    }
+
+    void charsetBeyondLatin1IsHonoured()
+    {
+        if (!QStringDecoder("GBK").isValid())
+            QSKIP("this Qt build knows no GBK");
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath, {401, {"Content-Type: application/json; charset=GBK"}, "{\"message\":\"\xc4\xe3\xba\xc3\"}"});
+        ApiService api(console.url());
+        QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).text, QStringLiteral("你好"));
     }
 
     void refusalMessage_data()
