@@ -19,11 +19,12 @@ const QByteArray sendOtpPath = "/api/auth/email-otp/send-verification-otp";
 const QByteArray otpSignInPath = "/api/auth/sign-in/email-otp";
 const QByteArray nodeGroupPath = "/api/node/group/local";
 
-// How a task ended: "none", "api", "network", "parse", "type" or "other", and the
-// exception's text (an ApiException's message).
+// How a task ended: "none", "api", "network", "parse", "type" or "other"; the
+// exception's text (an ApiException's message) and its what().
 struct Outcome {
     QString kind;
     QString text;
+    QString what;
 };
 
 template<typename T>
@@ -32,17 +33,17 @@ Outcome outcomeOf(QCoro::Task<T> task)
     try {
         awaitTask(std::move(task));
     } catch (const ApiException &e) {
-        return {QStringLiteral("api"), e.message};
+        return {QStringLiteral("api"), e.message, QString::fromUtf8(e.what())};
     } catch (const NetworkError &e) {
-        return {QStringLiteral("network"), QString::fromUtf8(e.what())};
+        return {QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     } catch (const Json::parse_error &e) {
-        return {QStringLiteral("parse"), QString::fromUtf8(e.what())};
+        return {QStringLiteral("parse"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     } catch (const Json::type_error &e) {
-        return {QStringLiteral("type"), QString::fromUtf8(e.what())};
+        return {QStringLiteral("type"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     } catch (const std::exception &e) {
-        return {QStringLiteral("other"), QString::fromUtf8(e.what())};
+        return {QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
     }
-    return {QStringLiteral("none"), {}};
+    return {QStringLiteral("none"), {}, {}};
 }
 
 // Runs one request by name, so that a table can name the operation.
@@ -250,13 +251,10 @@ private Q_SLOTS:
         console.script(path, ScriptedAnswer::json(status, body, {"Set-Cookie: sid=refused"}));
         ApiService api(console.url());
 
-        try {
-            awaitTask(run(api, operation));
-            QFAIL("the request succeeded");
-        } catch (const ApiException &e) {
-            QCOMPARE(e.message, message);
-            QCOMPARE(QString::fromUtf8(e.what()), message);
-        }
+        const Outcome outcome = outcomeOf(run(api, operation));
+        QCOMPARE(outcome.kind, QStringLiteral("api"));
+        QCOMPARE(outcome.text, message);
+        QCOMPARE(outcome.what, message);
         QVERIFY(api.cookies().isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
