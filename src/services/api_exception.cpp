@@ -3,8 +3,7 @@
 ApiException::ApiException(QString message)
     : message(std::move(message))
     , _utf8(this->message.toUtf8())
-{
-}
+{ }
 
 const char *ApiException::what() const noexcept
 {

@@ -16,7 +16,7 @@ namespace {
 
 QNetworkRequest consoleRequest(const QString &url)
 {
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request { QUrl(url) };
     // Cookies are ours to send: Qt neither adds nor keeps any.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -70,29 +70,28 @@ QCoro::Task<Json> ApiService::getSiteConfig()
 QCoro::Task<Json> ApiService::signIn(QString email, QString password)
 {
     return _signInRequest(QStringLiteral("/api/auth/sign-in/email"),
-                          Json::object({{"email", email.toStdString()}, {"password", password.toStdString()}}),
-                          QStringLiteral("登录失败"));
+        Json::object({ { "email", email.toStdString() }, { "password", password.toStdString() } }),
+        QStringLiteral("登录失败"));
 }
 
 QCoro::Task<Json> ApiService::signUp(QString email, QString password, QString name)
 {
     return _signInRequest(QStringLiteral("/api/auth/sign-up/email"),
-                          Json::object({{"email", email.toStdString()},
-                                        {"password", password.toStdString()},
-                                        {"name", name.toStdString()}}),
-                          QStringLiteral("注册失败"));
+        Json::object({ { "email", email.toStdString() }, { "password", password.toStdString() },
+            { "name", name.toStdString() } }),
+        QStringLiteral("注册失败"));
 }
 
 QCoro::Task<Json> ApiService::signInWithOtp(QString email, QString otp)
 {
     return _signInRequest(QStringLiteral("/api/auth/sign-in/email-otp"),
-                          Json::object({{"email", email.toStdString()}, {"otp", otp.toStdString()}}),
-                          QStringLiteral("验证码登录失败"));
+        Json::object({ { "email", email.toStdString() }, { "otp", otp.toStdString() } }),
+        QStringLiteral("验证码登录失败"));
 }
 
 QCoro::Task<> ApiService::sendEmailOtp(QString email)
 {
-    const Json body = Json::object({{"email", email.toStdString()}, {"type", "sign-in"}});
+    const Json body = Json::object({ { "email", email.toStdString() }, { "type", "sign-in" } });
     const HttpAnswer answer = co_await post(
         consoleRequest(_baseUrl + QStringLiteral("/api/auth/email-otp/send-verification-otp")), compact(body));
     if (answer.status() != 200)

@@ -16,7 +16,7 @@ struct ContentType {
 ContentType parseContentType(const QByteArray &field)
 {
     const QList<QByteArray> parts = field.split(';');
-    ContentType result{parts.first().trimmed().toLower(), {}};
+    ContentType result { parts.first().trimmed().toLower(), {} };
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArray parameter = parts[i].trimmed();
         const qsizetype equals = parameter.indexOf('=');

@@ -73,8 +73,8 @@ private Q_SLOTS:
         QCOMPARE(platform.credentials->values.value("token"), token);
 
         awaitTask(api.clearAuth());
-        QCOMPARE(taskError<ApiException>(api.otpLoginAndConfigure(email, code)),
-                 QStringLiteral("验证码已使用，请重新获取"));
+        QCOMPARE(
+            taskError<ApiException>(api.otpLoginAndConfigure(email, code)), QStringLiteral("验证码已使用，请重新获取"));
         QVERIFY(!platform.credentials->values.contains("token"));
     }
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
         awaitTask(api.clearAuth());
 
         QCOMPARE(taskError<ApiException>(api.loginAndConfigure(email, QStringLiteral("wrong password"))),
-                 QStringLiteral("邮箱或密码错误"));
+            QStringLiteral("邮箱或密码错误"));
         QVERIFY(!platform.credentials->values.contains("token"));
     }
 
@@ -99,12 +99,12 @@ private Q_SLOTS:
         site.write(R"({"SITE_NAME":"封闭站点","ALLOW_REGISTER":false})");
         site.close();
         FakePlatform platform;
-        DevConsoleProcess console({QStringLiteral("--site"), site.fileName()});
+        DevConsoleProcess console({ QStringLiteral("--site"), site.fileName() });
         ApiService api(console.url());
 
         QCOMPARE(awaitTask(api.getSiteConfig()).value("ALLOW_REGISTER", true), false);
         QCOMPARE(taskError<ApiException>(api.registerAndConfigure(email, password, QStringLiteral("李雷"))),
-                 QStringLiteral("本站暂未开放注册"));
+            QStringLiteral("本站暂未开放注册"));
         QVERIFY(platform.credentials->values.isEmpty());
     }
 };

@@ -27,23 +27,22 @@ struct Outcome {
     QString what;
 };
 
-template<typename T>
-Outcome outcomeOf(QCoro::Task<T> task)
+template <typename T> Outcome outcomeOf(QCoro::Task<T> task)
 {
     try {
         awaitTask(std::move(task));
     } catch (const ApiException &e) {
-        return {QStringLiteral("api"), e.message, QString::fromUtf8(e.what())};
+        return { QStringLiteral("api"), e.message, QString::fromUtf8(e.what()) };
     } catch (const NetworkError &e) {
-        return {QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
+        return { QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     } catch (const Json::parse_error &e) {
-        return {QStringLiteral("parse"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
+        return { QStringLiteral("parse"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     } catch (const Json::type_error &e) {
-        return {QStringLiteral("type"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
+        return { QStringLiteral("type"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     } catch (const std::exception &e) {
-        return {QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what())};
+        return { QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     }
-    return {QStringLiteral("none"), {}, {}};
+    return { QStringLiteral("none"), {}, {} };
 }
 
 // Runs one request by name, so that a table can name the operation.
@@ -84,13 +83,14 @@ private Q_SLOTS:
         QTest::newRow("sign-in") << "signIn" << QByteArray("POST") << signInPath
                                  << QByteArray("{\"email\":\"李雷@example.com\",\"password\":\"pä\\\"ss\"}");
         QTest::newRow("sign-up") << "signUp" << QByteArray("POST") << signUpPath
-                                 << QByteArray(R"({"email":"li@example.com","password":"secret12","name":"小明 Ming"})");
+                                 << QByteArray(
+                                        R"({"email":"li@example.com","password":"secret12","name":"小明 Ming"})");
         QTest::newRow("send code") << "sendEmailOtp" << QByteArray("POST") << sendOtpPath
                                    << QByteArray(R"({"email":"li@example.com","type":"sign-in"})");
         QTest::newRow("code sign-in") << "signInWithOtp" << QByteArray("POST") << otpSignInPath
                                       << QByteArray(R"({"email":"li@example.com","otp":"123456"})");
-        QTest::newRow("local node group") << "getOrCreateLocalNodeGroup" << QByteArray("POST") << nodeGroupPath
-                                          << QByteArray();
+        QTest::newRow("local node group")
+            << "getOrCreateLocalNodeGroup" << QByteArray("POST") << nodeGroupPath << QByteArray();
     }
     void eachRequestOnTheWire()
     {
@@ -111,37 +111,37 @@ private Q_SLOTS:
         QCOMPARE(request.path, path);
         QCOMPARE(request.body, body);
         const QList<QByteArray> contentType = request.headerValues("Content-Type");
-        QCOMPARE(contentType, method == "POST" ? QList<QByteArray>{"application/json"} : QList<QByteArray>{});
+        QCOMPARE(contentType, method == "POST" ? QList<QByteArray> { "application/json" } : QList<QByteArray> {});
         QVERIFY(!request.hasHeader("Cookie"));
         if (request.hasHeader("Content-Length"))
-            QCOMPARE(request.headerValues("Content-Length"), QList<QByteArray>{QByteArray::number(body.size())});
+            QCOMPARE(request.headerValues("Content-Length"), QList<QByteArray> { QByteArray::number(body.size()) });
     }
 
     void cookiesGoOnlyToTheLocalNodeGroup()
     {
         FakePlatform platform;
         FakeConsole console;
-        console.script(signInPath, ScriptedAnswer::json(200, signedIn,
-                                                        {"Set-Cookie: sid=abc=; Path=/; HttpOnly", "set-cookie: csrf=1"}));
+        console.script(signInPath,
+            ScriptedAnswer::json(200, signedIn, { "Set-Cookie: sid=abc=; Path=/; HttpOnly", "set-cookie: csrf=1" }));
         console.script(nodeGroupPath, ScriptedAnswer::json(200, R"({"token":"t"})"));
         ApiService api(console.url());
 
         awaitTask(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
         QCOMPARE(platform.credentials->values.value("auth_cookies"), QStringLiteral("sid=abc=; csrf=1"));
         awaitTask(api.getOrCreateLocalNodeGroup());
-        QCOMPARE(console.requestsTo(nodeGroupPath).last().headerValues("Cookie"), QList<QByteArray>{"sid=abc=; csrf=1"});
+        QCOMPARE(
+            console.requestsTo(nodeGroupPath).last().headerValues("Cookie"), QList<QByteArray> { "sid=abc=; csrf=1" });
 
         // A second sign-in replaces values in place and adds new names last, also
         // from one folded field whose Expires date holds a comma.
         console.script(signInPath,
-                       ScriptedAnswer::json(200, signedIn,
-                                            {"Set-Cookie: csrf=2",
-                                             "Set-Cookie: sid=new; Expires=Wed, 21 Oct 2037 07:28:00 GMT, extra=x"}));
+            ScriptedAnswer::json(200, signedIn,
+                { "Set-Cookie: csrf=2", "Set-Cookie: sid=new; Expires=Wed, 21 Oct 2037 07:28:00 GMT, extra=x" }));
         awaitTask(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
         QVERIFY(!console.requestsTo(signInPath).last().hasHeader("Cookie"));
         awaitTask(api.getOrCreateLocalNodeGroup());
         QCOMPARE(console.requestsTo(nodeGroupPath).last().headerValues("Cookie"),
-                 QList<QByteArray>{"sid=new; csrf=2; extra=x"});
+            QList<QByteArray> { "sid=new; csrf=2; extra=x" });
 
         // Qt's own jar must not have kept anything to send on its own.
         awaitTask(api.getSiteConfig());
@@ -161,7 +161,7 @@ private Q_SLOTS:
         ApiService api(console.url());
 
         QCOMPARE(awaitTask(api.loginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("p"))),
-                 QStringLiteral("节点-token"));
+            QStringLiteral("节点-token"));
 
         QCOMPARE(console.requests().size(), 2);
         QCOMPARE(console.requests().last().path, nodeGroupPath);
@@ -178,13 +178,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QByteArray utf8 = "caf\xc3\xa9";
         const QString asLatin1 = QStringLiteral("caf\u00c3\u00a9");
-        QTest::newRow("utf-8") << QByteArray("Content-Type: application/json; charset=utf-8") << utf8 << QStringLiteral("café");
-        QTest::newRow("quoted UTF-8") << QByteArray("content-type: text/plain; Charset=\"UTF-8\"") << utf8 << QStringLiteral("café");
+        QTest::newRow("utf-8") << QByteArray("Content-Type: application/json; charset=utf-8") << utf8
+                               << QStringLiteral("café");
+        QTest::newRow("quoted UTF-8") << QByteArray("content-type: text/plain; Charset=\"UTF-8\"") << utf8
+                                      << QStringLiteral("café");
         QTest::newRow("iso-8859-1") << QByteArray("Content-Type: application/json; charset=iso-8859-1")
                                     << QByteArray("caf\xe9") << QStringLiteral("café");
-        QTest::newRow("unknown charset") << QByteArray("Content-Type: application/json; charset=x-no-such-charset") << utf8
-                                         << asLatin1;
-        QTest::newRow("json without charset") << QByteArray("Content-Type: application/json") << utf8 << QStringLiteral("café");
+        QTest::newRow("unknown charset") << QByteArray("Content-Type: application/json; charset=x-no-such-charset")
+                                         << utf8 << asLatin1;
+        QTest::newRow("json without charset")
+            << QByteArray("Content-Type: application/json") << utf8 << QStringLiteral("café");
         QTest::newRow("text without charset") << QByteArray("Content-Type: text/plain") << utf8 << asLatin1;
         QTest::newRow("no content type") << QByteArray() << utf8 << asLatin1;
     }
@@ -195,9 +198,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         FakePlatform platform;
         FakeConsole console;
-        const QList<QByteArray> headers = contentType.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{contentType};
-        console.script(signInPath, {401, headers, R"({"message":")" + message + R"("})"});
-        console.script(sitePath, {200, headers, R"({"SITE_NAME":")" + message + R"("})"});
+        const QList<QByteArray> headers
+            = contentType.isEmpty() ? QList<QByteArray> {} : QList<QByteArray> { contentType };
+        console.script(signInPath, { 401, headers, R"({"message":")" + message + R"("})" });
+        console.script(sitePath, { 200, headers, R"({"SITE_NAME":")" + message + R"("})" });
         ApiService api(console.url());
 
         const Outcome refused = outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
@@ -212,7 +216,8 @@ private Q_SLOTS:
             QSKIP("this Qt build knows no GBK");
         FakePlatform platform;
         FakeConsole console;
-        console.script(signInPath, {401, {"Content-Type: application/json; charset=GBK"}, "{\"message\":\"\xc4\xe3\xba\xc3\"}"});
+        console.script(signInPath,
+            { 401, { "Content-Type: application/json; charset=GBK" }, "{\"message\":\"\xc4\xe3\xba\xc3\"}" });
         ApiService api(console.url());
         QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).text, QStringLiteral("你好"));
     }
@@ -224,15 +229,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("201 is no success") << "signIn" << signInPath << 201 << QByteArray(R"({"ok":true})") << "登录失败 (201)";
+        QTest::newRow("201 is no success")
+            << "signIn" << signInPath << 201 << QByteArray(R"({"ok":true})") << "登录失败 (201)";
         QTest::newRow("204 is no success") << "signIn" << signInPath << 204 << QByteArray() << "登录失败 (204)";
         QTest::newRow("empty 400") << "signUp" << signUpPath << 400 << QByteArray() << "注册失败 (400)";
-        QTest::newRow("console message") << "signIn" << signInPath << 401 << QByteArray(R"({"message":"邮箱或密码错误"})")
-                                         << "邮箱或密码错误";
-        QTest::newRow("empty message") << "signInWithOtp" << otpSignInPath << 401 << QByteArray(R"({"message":""})") << "";
+        QTest::newRow("console message") << "signIn" << signInPath << 401
+                                         << QByteArray(R"({"message":"邮箱或密码错误"})") << "邮箱或密码错误";
+        QTest::newRow("empty message") << "signInWithOtp" << otpSignInPath << 401 << QByteArray(R"({"message":""})")
+                                       << "";
         QTest::newRow("null message") << "signInWithOtp" << otpSignInPath << 403 << QByteArray(R"({"message":null})")
                                       << "验证码登录失败 (403)";
-        QTest::newRow("send code") << "sendEmailOtp" << sendOtpPath << 429 << QByteArray("{}") << "发送验证码失败 (429)";
+        QTest::newRow("send code") << "sendEmailOtp" << sendOtpPath << 429 << QByteArray("{}")
+                                   << "发送验证码失败 (429)";
         QTest::newRow("node group message unread")
             << "getOrCreateLocalNodeGroup" << nodeGroupPath << 500 << QByteArray(R"({"message":"内部错误"})")
             << "创建本地节点组失败 (500)";
@@ -248,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         FakePlatform platform;
         FakeConsole console;
-        console.script(path, ScriptedAnswer::json(status, body, {"Set-Cookie: sid=refused"}));
+        console.script(path, ScriptedAnswer::json(status, body, { "Set-Cookie: sid=refused" }));
         ApiService api(console.url());
 
         const Outcome outcome = outcomeOf(run(api, operation));
@@ -277,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         FakePlatform platform;
         FakeConsole console;
-        console.script(signInPath, ScriptedAnswer::json(status, body, {"Set-Cookie: sid=1"}));
+        console.script(signInPath, ScriptedAnswer::json(status, body, { "Set-Cookie: sid=1" }));
         ApiService api(console.url());
 
         QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).kind, kind);
@@ -304,7 +312,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         FakePlatform platform;
         FakeConsole console;
-        console.script(otpSignInPath, ScriptedAnswer::json(200, signedIn, {"Set-Cookie: sid=1"}));
+        console.script(otpSignInPath, ScriptedAnswer::json(200, signedIn, { "Set-Cookie: sid=1" }));
         console.script(nodeGroupPath, ScriptedAnswer::json(status, body));
         ApiService api(console.url());
 
@@ -341,7 +349,7 @@ private Q_SLOTS:
     {
         FakePlatform platform;
         FakeConsole console;
-        console.script(sendOtpPath, {200, {"Content-Type: text/html", "Set-Cookie: sid=1"}, "<p>sent</p>"});
+        console.script(sendOtpPath, { 200, { "Content-Type: text/html", "Set-Cookie: sid=1" }, "<p>sent</p>" });
         ApiService api(console.url());
         QCOMPARE(outcomeOf(api.sendEmailOtp(QStringLiteral("a@b.c"))).kind, QStringLiteral("none"));
         QVERIFY(api.cookies().isEmpty());
