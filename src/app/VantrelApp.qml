@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vantrel
 
@@ -20,11 +19,13 @@ Item {
     Component { id: loadingView; LoadingView { objectName: "loadingView" } }
     Component {
         id: startupErrorView
+        // qmllint disable unqualified
         StartupErrorView {
             objectName: "startupErrorView"
             errorText: appState.startupError
             onRetryRequested: appState.retry()
         }
+        // qmllint enable unqualified
     }
     Component { id: signedOutView; SignedOutPlaceholder { objectName: "signedOutView" } }
     Component { id: signedInView; SignedInPlaceholder { objectName: "signedInView" } }

@@ -57,6 +57,12 @@ private Q_SLOTS:
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {
+        // Let a start-up read still waiting on the fake store finish first.
+        _platform->credentials->paused = false;
+        if (window()) {
+            QObject *state = find("vantrelApp")->property("state").value<QObject *>();
+            QTRY_VERIFY(state->property("initialized").toBool() || !state->property("startupError").toString().isEmpty());
+        }
         _engine.reset();
         _platform.reset();
     }
