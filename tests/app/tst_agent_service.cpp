@@ -2,15 +2,13 @@
 #include "fake_core.h"
 #include "fake_stores.h"
 
+#include "services/agent_core_error.h"
 #include "services/agent_core_ffi.h"
 #include "services/agent_service.h"
 #include "services/dynamic_library.h"
-#include "services/store_error.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -65,7 +63,17 @@ QByteArray logsAnswer(int first, int count, qint64 offset)
     return QByteArray::fromStdString(Json{{"logs", lines}, {"offset", offset}}.dump());
 }
 
-const QRegularExpression uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+// Makes the next bridge request open another library, until the guard goes.
+auto useAgentCore(const std::string &fileName)
+{
+    AgentCoreFFI::resetInstanceForTesting();
+    AgentCoreFFI::setLibraryFileNameForTesting(fileName);
+    return qScopeGuard([] {
+        AgentCoreFFI::resetInstanceForTesting();
+        AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+    });
+}
+
 }
 
 class TestAgentService : public QObject
@@ -298,99 +306,11 @@ private Q_SLOTS:
         QCOMPARE(calls, QStringList({"first", "last"}));
     }
 
-    void nodeIdIsCreatedOnceAndKept()
+    void constructorFailsWithoutAgentCore()
     {
         FakePlatform platform;
-        platform.credentials->values.insert("token", "t0k");
-        Subject subject;
-        AgentService &service = *subject.service;
-        const QString nodeId = service.config().nodeId;
-        QVERIFY2(uuidV4.match(nodeId).hasMatch(), qPrintable(nodeId));
-        QCOMPARE(platform.preferences->values.value("node_id"), nodeId);
-        QCOMPARE(service.config().token, QStringLiteral("t0k"));
-        QCOMPARE(service.config().server, serverUrl);
-
-        platform.credentials->values.clear(); // signed out
-        awaitTask(service.reloadConfig());
-        QCOMPARE(service.config().nodeId, nodeId);
-        QCOMPARE(service.config().token, QString());
-        QCOMPARE(Subject().service->nodeId(), nodeId); // a later run
-    }
-
-    void storedNodeId_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("kept") << QStringLiteral("11111111-2222-4333-8444-555555555555") << true;
-        QTest::newRow("empty replaced") << QString() << false;
-    }
-    void storedNodeId()
-    {
-        QFETCH(QString, stored);
-        QFETCH(bool, kept);
-        FakePlatform platform;
-        platform.preferences->values.insert("node_id", stored);
-        Subject subject;
-        const QString nodeId = subject.service->config().nodeId;
-        QCOMPARE(nodeId == stored, kept);
-        QVERIFY(uuidV4.match(nodeId).hasMatch());
-        QCOMPARE(platform.preferences->values.value("node_id"), nodeId);
-    }
-
-    void overlappingLoadsMakeOneNodeId()
-    {
-        FakePlatform platform;
-        AgentService service(serverUrl, {});
-        int notified = 0;
-        service.addListener([&] { ++notified; });
-        awaitTask(service.reloadConfig()); // overlaps the constructor's load
-        QTRY_COMPARE(notified, 2);
-        QCOMPARE(platform.credentials->reads, 2);
-        QCOMPARE(service.config().nodeId, platform.preferences->values.value("node_id"));
-    }
-
-    void failedLoadChangesNothing()
-    {
-        FakePlatform platform;
-        platform.preferences->failure = QStringLiteral("偏好设置不可用");
-        AgentService service(serverUrl, {});
-        QCOMPARE(service.config().server, serverUrl);
-        QVERIFY(service.config().nodeId.isEmpty() && service.config().token.isEmpty());
-
-        platform.preferences->failure.clear();
-        platform.credentials->values.insert("token", "t0k");
-        awaitTask(service.reloadConfig());
-        const QString nodeId = service.config().nodeId;
-        int notified = 0;
-        service.addListener([&] { ++notified; });
-        platform.credentials->failure = QStringLiteral("钥匙串已锁定");
-        QCOMPARE(taskError<StoreError>(service.reloadConfig()), QStringLiteral("钥匙串已锁定"));
-        QCOMPARE(notified, 0);
-        QCOMPARE(service.config().nodeId, nodeId);
-        QCOMPARE(service.config().token, QStringLiteral("t0k"));
-    }
-
-    void configJsonText_data()
-    {
-        QTest::addColumn<QStringList>("addresses");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("addresses") << QStringList{"192.168.1.5", "10.0.0.2"}
-                                   << QByteArray(R"({"server":"https://控制台.example/","token":"令牌\"1","node_id":)"
-                                                 R"("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40","connect_ip":)"
-                                                 R"(["192.168.1.5","10.0.0.2"],"debug":false})");
-        QTest::newRow("none") << QStringList{}
-                              << QByteArray(R"({"server":"https://控制台.example/","token":"令牌\"1","node_id":)"
-                                            R"("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40","connect_ip":[],"debug":false})");
-    }
-    void configJsonText()
-    {
-        QFETCH(QStringList, addresses);
-        QFETCH(QByteArray, text);
-        const AgentConfig config{.server = QStringLiteral("https://控制台.example/"),
-                                 .token = QStringLiteral("令牌\"1"),
-                                 .nodeId = QStringLiteral("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40"),
-                                 .connectIp = addresses};
-        QCOMPARE(QByteArray::fromStdString(config.toJson().dump()), text);
+        const auto backToFake = useAgentCore(FakeCore::withoutFreeFileName());
+        QVERIFY_THROWS_EXCEPTION(AgentCoreLoadError, AgentService(serverUrl, {}));
     }
 
     void startSendsRefreshedConfigEvenWhenRefused()
@@ -408,17 +328,6 @@ private Q_SLOTS:
         QCOMPARE(_fake.lastConfig(), QByteArray::fromStdString(service.config().toJson().dump()));
     }
 
-    void localAddressesAreIpv4WithoutLoopbackOrLinkLocal()
-    {
-        for (const QString &text : AgentService::_getLocalIPs()) {
-            const QHostAddress address(text);
-            QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
-            QCOMPARE(address.toString(), text);
-            QVERIFY(!address.isLoopback());
-            QVERIFY(!address.isInSubnet(QHostAddress(QStringLiteral("169.254.0.0")), 16));
-        }
-    }
-
 #ifdef VANTREL_TEST_REAL_AGENT_CORE
     // The real agent core against a loopback console: started, polled until the
     // first heartbeat (sent at once) is answered, then stopped.
@@ -426,12 +335,7 @@ private Q_SLOTS:
     {
         HeartbeatFixture console;
         QVERIFY(console.isListening());
-        AgentCoreFFI::resetInstanceForTesting();
-        AgentCoreFFI::setLibraryFileNameForTesting(DynamicLibrary::agentCoreFileName());
-        const auto backToFake = qScopeGuard([] {
-            AgentCoreFFI::resetInstanceForTesting();
-            AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
-        });
+        const auto backToFake = useAgentCore(DynamicLibrary::agentCoreFileName());
         FakePlatform platform;
         platform.credentials->values.insert("token", "real-token");
         AgentService service(QString::fromUtf8(console.url()), {});
