@@ -108,7 +108,7 @@ void printRatio(const RatioReporter &reporter, const char *what, const char *our
 {
     const double floorNs = reporter.nanoseconds(floor);
     if (floorNs > 0 && reporter.nanoseconds(ours) > 0)
-        std::printf("%-38s %6.2fx the bare call and release\n", what, reporter.nanoseconds(ours) / floorNs);
+        std::printf("%-42s %6.2fx the bare call and release\n", what, reporter.nanoseconds(ours) / floorNs);
 }
 
 }

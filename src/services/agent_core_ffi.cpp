@@ -99,10 +99,10 @@ std::string AgentCoreFFI::_callAndFree(char *answer)
     return bytes;
 }
 
-Json AgentCoreFFI::_callForObject(char *answer)
+Json AgentCoreFFI::_takeObject(char *answer)
 {
     const std::string bytes = _callAndFree(answer);
-    decodeUtf8(bytes);
+    decodeUtf8(bytes); // bytes that are not UTF-8 are a format error, not a parse error
     Json object = Json::parse(bytes);
     if (!object.is_object())
         throw AgentCoreAnswerError("智能体核心库的应答不是 JSON 对象");
@@ -112,23 +112,23 @@ Json AgentCoreFFI::_callForObject(char *answer)
 Json AgentCoreFFI::startAgent(const Json &config)
 {
     const CText configText = cTextCopy(config.dump());
-    return _callForObject(_startAgent(configText.get()));
+    return _takeObject(_startAgent(configText.get()));
 }
 
 Json AgentCoreFFI::stopAgent()
 {
-    return _callForObject(_stopAgent());
+    return _takeObject(_stopAgent());
 }
 
 Json AgentCoreFFI::getStatus()
 {
-    return _callForObject(_getStatus());
+    return _takeObject(_getStatus());
 }
 
 Json AgentCoreFFI::getLogs(std::int64_t offset)
 {
     // Two's complement truncation: 2^31 arrives as INT32_MIN.
-    return _callForObject(_getLogs(static_cast<std::int32_t>(static_cast<std::uint32_t>(offset))));
+    return _takeObject(_getLogs(static_cast<std::int32_t>(static_cast<std::uint32_t>(offset))));
 }
 
 QString AgentCoreFFI::getVersion()

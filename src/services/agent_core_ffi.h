@@ -43,7 +43,7 @@ private:
     AgentCoreFFI();
     void _init();
     std::string _callAndFree(char *answer);
-    Json _callForObject(char *answer);
+    Json _takeObject(char *answer);
 
     void *_lib = nullptr;
     StartAgentFn _startAgent = nullptr;
