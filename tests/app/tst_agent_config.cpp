@@ -5,6 +5,7 @@
 #include "services/agent_config.h"
 #include "services/agent_core_ffi.h"
 #include "services/agent_service.h"
+#include "services/api_service.h"
 #include "services/store_error.h"
 
 #include <QHostAddress>
@@ -51,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(service.config().token, QStringLiteral("t0k"));
         QCOMPARE(service.config().server, serverUrl);
 
-        platform.credentials->values.clear(); // signed out
+        awaitTask(ApiService().clearAuth()); // signed out
         awaitTask(service.reloadConfig());
         QCOMPARE(service.config().nodeId, nodeId);
         QCOMPARE(service.config().token, QString());
