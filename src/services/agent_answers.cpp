@@ -31,12 +31,12 @@ QStringList logLines(const Json &answer)
     if (!logs)
         return {};
     if (!logs->is_array())
-        throw AgentCoreAnswerError("智能体核心库的日志应答中 logs 不是数组");
+        throw AgentCoreAnswerError("代理核心库的日志应答中 logs 不是数组");
     QStringList lines;
     lines.reserve(qsizetype(logs->size()));
     for (const Json &line : *logs) {
         if (!line.is_string())
-            throw AgentCoreAnswerError("智能体核心库的日志应答中有非字符串的日志行");
+            throw AgentCoreAnswerError("代理核心库的日志应答中有非字符串的日志行");
         lines << QString::fromStdString(line.get_ref<const std::string &>());
     }
     return lines;
@@ -50,7 +50,7 @@ std::int64_t nextOffset(const Json &answer, std::int64_t current)
     const bool tooLarge = offset->is_number_unsigned()
         && offset->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max());
     if (!offset->is_number_integer() || tooLarge)
-        throw AgentCoreAnswerError("智能体核心库的日志应答中 offset 不是整数");
+        throw AgentCoreAnswerError("代理核心库的日志应答中 offset 不是整数");
     return offset->get<std::int64_t>();
 }
 

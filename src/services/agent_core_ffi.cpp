@@ -42,7 +42,7 @@ QString decodeUtf8(const std::string &bytes)
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (decoder.hasError())
-        throw AgentCoreAnswerError("智能体核心库返回的文本不是合法的 UTF-8");
+        throw AgentCoreAnswerError("代理核心库返回的文本不是合法的 UTF-8");
     return text;
 }
 
@@ -93,7 +93,7 @@ void AgentCoreFFI::resetInstanceForTesting()
 std::string AgentCoreFFI::_callAndFree(char *answer)
 {
     if (!answer)
-        throw AgentCoreAnswerError("智能体核心库返回了空指针");
+        throw AgentCoreAnswerError("代理核心库返回了空指针");
     std::string bytes(answer);
     _freeCString(answer);
     return bytes;
@@ -105,7 +105,7 @@ Json AgentCoreFFI::_takeObject(char *answer)
     decodeUtf8(bytes); // bytes that are not UTF-8 are a format error, not a parse error
     Json object = Json::parse(bytes);
     if (!object.is_object())
-        throw AgentCoreAnswerError("智能体核心库的应答不是 JSON 对象");
+        throw AgentCoreAnswerError("代理核心库的应答不是 JSON 对象");
     return object;
 }
 

@@ -56,7 +56,7 @@ void *open(const std::string &fileName)
     void *library = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
     if (!library)
-        throw AgentCoreLoadError("无法加载智能体核心库 " + fileName + "：" + loaderError());
+        throw AgentCoreLoadError("无法加载代理核心库 " + fileName + "：" + loaderError());
     return library;
 }
 
@@ -69,7 +69,7 @@ void *symbol(void *library, const std::string &fileName, const char *name)
     void *address = dlsym(library, name);
 #endif
     if (!address)
-        throw AgentCoreLoadError("智能体核心库 " + fileName + " 缺少函数 " + name + "：" + loaderError());
+        throw AgentCoreLoadError("代理核心库 " + fileName + " 缺少函数 " + name + "：" + loaderError());
     return address;
 }
 

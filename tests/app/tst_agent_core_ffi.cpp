@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFile::remove(late);
 
         const QString error = loadErrorFor(name.constData());
-        QVERIFY2(error.startsWith(QStringLiteral("无法加载智能体核心库 ") + name), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法加载代理核心库 ") + name), qPrintable(error));
         QVERIFY2(!error.section(QStringLiteral("："), 1).isEmpty(), qPrintable(error)); // the loader's own text
         QVERIFY(loadErrorFor(name.constData()).startsWith(QStringLiteral("无法加载")));
 
