@@ -1,5 +1,6 @@
 #include "vantrel_app_state.h"
 
+#include "services/error_text.h"
 #include "services/uncaught_error.h"
 
 #include <QPointer>
@@ -37,11 +38,11 @@ QCoro::Task<> VantrelAppState::_init()
         _initRunning = false;
         _initialized = true;
         _loggedIn = signedIn;
-    } catch (const std::exception &error) {
+    } catch (...) {
         if (!self)
             co_return;
         _initRunning = false;
-        _startupError = QString::fromUtf8(error.what());
+        _startupError = errorText(std::current_exception());
     }
     Q_EMIT stateChanged();
 }

@@ -1,18 +1,12 @@
 #include "uncaught_error.h"
 
+#include "error_text.h"
+
 #include <cstdio>
 
 void reportUncaught(const char *where, std::exception_ptr error)
 {
-    const char *text = "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "vantrel: uncaught error in %s: %s\n", where, e.what());
-        return;
-    } catch (...) {
-    }
-    std::fprintf(stderr, "vantrel: uncaught error in %s: %s\n", where, text);
+    std::fprintf(stderr, "vantrel: uncaught error in %s: %s\n", where, qPrintable(errorText(error)));
 }
 
 namespace {
