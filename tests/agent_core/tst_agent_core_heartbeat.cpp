@@ -1,0 +1,195 @@
+#include "agent_core_test_case.h"
+#include "agent_core_test_config.h"
+#include "heartbeat_fixture.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+enum class StopPhase { BetweenHeartbeats, WaitingToRetry, RequestHanging };
+} // namespace
+
+Q_DECLARE_METATYPE(StopPhase)
+
+// The heartbeat to the console, the back-off while it fails, and a prompt stop.
+class TestAgentCoreHeartbeat : public AgentCoreTestCase {
+    Q_OBJECT
+
+private slots:
+    void connectsToConsole_data();
+    void connectsToConsole();
+    void heartbeatCarriesTokenAndBody();
+    void losesConnection_data();
+    void losesConnection();
+    void retryDelayDoublesUpToCap();
+    void acceptedHeartbeatResetsRetryDelay();
+    void stopIsPrompt_data();
+    void stopIsPrompt();
+};
+
+void TestAgentCoreHeartbeat::connectsToConsole_data()
+{
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::newRow("bare address") << QByteArray();
+    QTest::newRow("trailing slash") << QByteArray("/");
+}
+
+void TestAgentCoreHeartbeat::connectsToConsole()
+{
+    QFETCH(QByteArray, suffix);
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(configFor(console.url() + suffix))).value("status").toString(), "started");
+
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+    QVERIFY(anyContains(logsFrom(before), "已连接到控制台"));
+}
+
+void TestAgentCoreHeartbeat::heartbeatCarriesTokenAndBody()
+{
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    QJsonObject config = configFor(console.url());
+    config.insert("connect_ip", QJsonArray{"127.0.0.1", "::1"});
+
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+
+    // Several requests prove the heartbeat repeats while connected.
+    QTRY_VERIFY_WITH_TIMEOUT(console.requestCount() >= 3, kWaitMs);
+    const HeartbeatFixture::Request request = *console.lastRequest();
+    QCOMPARE(request.authorization, QByteArray("Bearer ") + kToken);
+    QCOMPARE(request.contentType, QByteArray("application/json"));
+    const QByteArray expectedBody = QByteArray("{\"node_id\":\"") + kNodeId
+        + "\",\"connect_ip\":[\"127.0.0.1\",\"::1\"],\"version\":\"" + VANTREL_PROJECT_VERSION + "\"}";
+    QCOMPARE(request.body, expectedBody);
+}
+
+void TestAgentCoreHeartbeat::losesConnection_data()
+{
+    QTest::addColumn<bool>("consoleGoesAway");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("console goes away") << true << QString();
+    QTest::newRow("console refuses token") << false << QString("HTTP 401");
+}
+
+void TestAgentCoreHeartbeat::losesConnection()
+{
+    QFETCH(bool, consoleGoesAway);
+    QFETCH(QString, reason);
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+    const qint64 before = nextLogOffset();
+
+    if (consoleGoesAway)
+        console.shutDown();
+    else
+        console.answerWith(401);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!connected(), kWaitMs);
+    QVERIFY(running());
+    QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "连接失败"), kWaitMs);
+    if (!reason.isEmpty())
+        QVERIFY(anyContains(logsFrom(before), reason));
+}
+
+void TestAgentCoreHeartbeat::retryDelayDoublesUpToCap()
+{
+    QJsonObject config = configFor(loopbackUrl(refusingPort()));
+    config.insert("retry_initial_ms", 10);
+    config.insert("retry_max_ms", 40);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+
+    QTRY_VERIFY_WITH_TIMEOUT(retryDelaysFrom(before).size() >= 5, kWaitMs);
+    QCOMPARE(retryDelaysFrom(before).mid(0, 5), (QStringList{"0.01", "0.02", "0.04", "0.04", "0.04"}));
+    QVERIFY(!connected());
+}
+
+void TestAgentCoreHeartbeat::acceptedHeartbeatResetsRetryDelay()
+{
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    console.answerWith(401);
+    QJsonObject config = configFor(console.url());
+    config.insert("retry_initial_ms", 10);
+    const qint64 before = nextLogOffset();
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(retryDelaysFrom(before).size() >= 3, kWaitMs);
+    QCOMPARE(retryDelaysFrom(before).mid(0, 3), (QStringList{"0.01", "0.02", "0.04"}));
+
+    console.answerWith(200);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+    const qint64 reconnected = nextLogOffset();
+    console.answerWith(401);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!retryDelaysFrom(reconnected).isEmpty(), kWaitMs);
+    QCOMPARE(retryDelaysFrom(reconnected).first(), "0.01");
+}
+
+void TestAgentCoreHeartbeat::stopIsPrompt_data()
+{
+    QTest::addColumn<StopPhase>("phase");
+    QTest::newRow("between heartbeats") << StopPhase::BetweenHeartbeats;
+    QTest::newRow("waiting to retry") << StopPhase::WaitingToRetry;
+    QTest::newRow("request without answer") << StopPhase::RequestHanging;
+}
+
+void TestAgentCoreHeartbeat::stopIsPrompt()
+{
+    QFETCH(StopPhase, phase);
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    // Accepts connections and reads nothing, never answering.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<QTcpSocket> hanging;
+    const qint64 before = nextLogOffset();
+
+    switch (phase) {
+    case StopPhase::BetweenHeartbeats: {
+        QJsonObject config = configFor(console.url());
+        config.insert("heartbeat_interval_ms", 60'000);
+        QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+        break;
+    }
+    case StopPhase::WaitingToRetry: {
+        QJsonObject config = configFor(loopbackUrl(refusingPort()));
+        config.insert("retry_initial_ms", 60'000);
+        QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "连接失败"), kWaitMs);
+        break;
+    }
+    case StopPhase::RequestHanging:
+        QCOMPARE(agent.start(toJson(configFor(loopbackUrl(silent.serverPort())))).value("status").toString(),
+                 "started");
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kWaitMs);
+        hanging.reset(silent.nextPendingConnection());
+        hanging->setParent(nullptr);
+        // The request has arrived: the worker now waits for an answer that never comes.
+        QTRY_VERIFY_WITH_TIMEOUT(hanging->bytesAvailable() > 0, kWaitMs);
+        break;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const QJsonObject answer = agent.stop();
+    const qint64 elapsed = timer.elapsed();
+
+    QCOMPARE(answer, (QJsonObject{{"status", "stopped"}}));
+    QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stop took %1 ms").arg(elapsed)));
+    QVERIFY(!running());
+}
+
+QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)
+#include "tst_agent_core_heartbeat.moc"

@@ -1,0 +1,135 @@
+#include "agent_core_test_case.h"
+#include "agent_core_test_config.h"
+#include "heartbeat_fixture.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+constexpr qint64 kLogCapacity = 2000;
+constexpr qint64 kLogPage = 500;
+} // namespace
+
+// The agent core's log: paging by offset, its bound, and what never enters it.
+class TestAgentCoreLogs : public AgentCoreTestCase {
+    Q_OBJECT
+
+private slots:
+    void logsResumeFromOffset();
+    void logOffsetsOutsideRange();
+    void logRingIsBounded();
+    void tokenNeverLogged();
+};
+
+void TestAgentCoreLogs::logsResumeFromOffset()
+{
+    const QByteArray config = toJson(configFor(loopbackUrl(refusingPort())));
+    const qint64 first = nextLogOffset();
+    QCOMPARE(agent.start(config).value("status").toString(), "started");
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    const QJsonObject firstPage = agent.logs(static_cast<qint32>(first));
+    const qint64 afterFirst = firstPage.value("offset").toInteger();
+    const QJsonArray firstLines = firstPage.value("logs").toArray();
+    QVERIFY(firstLines.size() >= 2);
+    QCOMPARE(afterFirst, first + firstLines.size());
+    QVERIFY(firstLines.first().toString().contains("代理已启动"));
+    QVERIFY(firstLines.last().toString().contains("代理已停止"));
+
+    QCOMPARE(agent.start(config).value("status").toString(), "started");
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    // Only the lines of the second run come back: the log is kept across runs.
+    const QJsonObject secondPage = agent.logs(static_cast<qint32>(afterFirst));
+    const qint64 afterSecond = secondPage.value("offset").toInteger();
+    const QJsonArray secondLines = secondPage.value("logs").toArray();
+    QVERIFY(secondLines.size() >= 2);
+    QCOMPARE(afterSecond, afterFirst + secondLines.size());
+    QVERIFY(secondLines.first().toString().contains("代理已启动"));
+    QVERIFY(secondLines.last().toString().contains("代理已停止"));
+
+    const QJsonObject nothingNew = agent.logs(static_cast<qint32>(afterSecond));
+    QVERIFY(nothingNew.value("logs").toArray().isEmpty());
+    QCOMPARE(nothingNew.value("offset").toInteger(), afterSecond);
+}
+
+void TestAgentCoreLogs::logOffsetsOutsideRange()
+{
+    QCOMPARE(agent.start(toJson(configFor(loopbackUrl(refusingPort())))).value("status").toString(), "started");
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    // Zero is never above the oldest kept line, so negative offsets read the same page.
+    const QJsonObject fromOldest = agent.logs(0);
+    QVERIFY(!fromOldest.value("logs").toArray().isEmpty());
+    QCOMPARE(agent.logs(-1), fromOldest);
+    QCOMPARE(agent.logs(std::numeric_limits<qint32>::min()), fromOldest);
+
+    const qint64 next = nextLogOffset();
+    for (const qint64 beyond : {next + 1, next + 1000, qint64(std::numeric_limits<qint32>::max())}) {
+        const QJsonObject page = agent.logs(static_cast<qint32>(beyond));
+        QVERIFY(page.value("logs").toArray().isEmpty());
+        QCOMPARE(page.value("offset").toInteger(), next);
+    }
+}
+
+void TestAgentCoreLogs::logRingIsBounded()
+{
+    QJsonObject config = configFor(loopbackUrl(refusingPort()));
+    config.insert("retry_initial_ms", 1);
+    config.insert("retry_max_ms", 1);
+    const qint64 before = nextLogOffset();
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(nextLogOffset() >= before + kLogCapacity + 100, 60'000);
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    const qint64 next = nextLogOffset();
+    qint64 offset = 0;
+    qint64 kept = 0;
+    for (int page = 0;; ++page) {
+        const QJsonObject answer = agent.logs(static_cast<qint32>(offset));
+        const qint64 lines = answer.value("logs").toArray().size();
+        QVERIFY(lines <= kLogPage);
+        if (page == 0) {
+            // Reading from zero starts at the oldest kept line.
+            QCOMPARE(lines, kLogPage);
+            QCOMPARE(answer.value("offset").toInteger(), next - kLogCapacity + kLogPage);
+        }
+        offset = answer.value("offset").toInteger();
+        kept += lines;
+        if (lines == 0)
+            break;
+    }
+    QCOMPARE(kept, kLogCapacity);
+    QCOMPARE(offset, next);
+}
+
+void TestAgentCoreLogs::tokenNeverLogged()
+{
+    HeartbeatFixture console;
+    QVERIFY(console.isListening());
+    QJsonObject config = configFor(console.url());
+    config.insert("debug", true);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(console.requestCount() >= 3, kWaitMs);
+    console.answerWith(401);
+    QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "HTTP 401"), kWaitMs);
+    const qint64 refused = nextLogOffset();
+    console.shutDown();
+    QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(refused), "连接失败"), kWaitMs);
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    const QStringList lines = logsFrom(before);
+    // Debug mode logs every accepted heartbeat: the most talkative path was taken.
+    QVERIFY(anyContains(lines, "心跳成功"));
+    for (const QString& line : lines) {
+        QVERIFY2(!line.contains(kToken), qPrintable(line));
+        QVERIFY2(!line.contains("Bearer"), qPrintable(line));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAgentCoreLogs)
+#include "tst_agent_core_logs.moc"
