@@ -66,6 +66,12 @@ HeartbeatClient::HeartbeatClient(const std::string& url, const std::string& toke
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, abortWhenCancelled);
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled_));
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Without this, removing the handle during a name lookup joins curl's resolver
+    // thread, so StopAgent would block the caller until the lookup gives up. The
+    // resolver thread runs only libcurl code and ends on its own.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+#endif
 }
 
 HeartbeatClient::~HeartbeatClient()
