@@ -17,10 +17,21 @@ void Observable::removeListener(ListenerId id)
 
 void Observable::notifyListeners()
 {
-    // A listener may add or remove listeners; this round calls those registered now.
-    const std::vector<Entry> current = _listeners;
-    for (const Entry &entry : current)
-        entry.listener();
+    // A listener may add or remove listeners (or dispose): this round calls those
+    // registered when it began that are still registered when their turn comes, so
+    // a listener removed part-way, say by a closing screen, is never called.
+    std::vector<ListenerId> round;
+    round.reserve(_listeners.size());
+    for (const Entry &entry : _listeners)
+        round.push_back(entry.id);
+    for (const ListenerId id : round) {
+        const auto found = std::find_if(_listeners.begin(), _listeners.end(),
+                                        [id](const Entry &entry) { return entry.id == id; });
+        if (found == _listeners.end())
+            continue;
+        const Listener listener = found->listener; // the call may remove its own entry
+        listener();
+    }
 }
 
 void Observable::disposeListeners()

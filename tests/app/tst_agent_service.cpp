@@ -306,6 +306,38 @@ private Q_SLOTS:
         QCOMPARE(calls, QStringList({"first", "last"}));
     }
 
+    void listenerRemovedDuringNotificationIsNotCalled()
+    {
+        FakePlatform platform;
+        Subject subject;
+        AgentService &service = *subject.service;
+        QStringList calls;
+        Observable::ListenerId closing = -1;
+        service.addListener([&] {
+            calls << "first";
+            service.removeListener(closing);
+        });
+        closing = service.addListener([&] { calls << "closing"; });
+        service.addListener([&] { calls << "last"; });
+        subject.startRunning();
+        QCOMPARE(calls, QStringList({"first", "last"}));
+    }
+
+    void disposeDuringNotificationEndsTheRound()
+    {
+        FakePlatform platform;
+        Subject subject;
+        AgentService &service = *subject.service;
+        QStringList calls;
+        service.addListener([&] {
+            calls << "disposing";
+            service.dispose();
+        });
+        service.addListener([&] { calls << "later"; });
+        subject.startRunning();
+        QCOMPARE(calls, QStringList({"disposing"}));
+    }
+
     void constructorFailsWithoutAgentCore()
     {
         FakePlatform platform;
