@@ -27,7 +27,9 @@ std::string_view defaultMessage(int status)
     case 400: return "请求无效";
     case 404: return "未找到";
     case 405: return "不支持该请求方法";
+    case 411: return "请求内容必须带有 Content-Length";
     case 413: return "请求内容过大";
+    case 415: return "不支持压缩的请求内容";
     case 500: return "服务器内部错误";
     default: return "请求失败";
     }
@@ -40,6 +42,25 @@ std::string contentTypeFor(const std::filesystem::path &file)
     if (extension == ".json") return "application/json";
     if (extension == ".txt" || file.filename() == "VERSION") return "text/plain; charset=utf-8";
     return "application/octet-stream";
+}
+
+// httplib 0.11 holds the payload bound only against Content-Length: a chunked
+// body, or one read until the connection closes, grows without limit, and a
+// compressed one is inflated past the bound. Neither client sends such bodies.
+// Returns the refusal status, 0 when the body may be read.
+int unboundedBodyStatus(const httplib::Request &req)
+{
+    if (req.has_header("Content-Encoding"))
+        return 415;
+    if (req.has_header("Transfer-Encoding"))
+        return 411;
+    // The methods whose body httplib reads even without a length (a DELETE
+    // without one has none).
+    const bool bodyReadAnyway = req.method == "POST" || req.method == "PUT" || req.method == "PATCH"
+                             || req.method == "PRI";
+    if (bodyReadAnyway && !req.has_header("Content-Length"))
+        return 411;
+    return 0;
 }
 
 } // namespace
@@ -99,6 +120,15 @@ void DevConsoleServer::installRoutes()
     auto &http = *m_http;
 
     http.set_payload_max_length(m_settings.maxBodyBytes);
+    // Runs before httplib reads the body, so a refused one is never read.
+    http.set_pre_routing_handler([](const Request &req, Response &res) {
+        const int status = unboundedBodyStatus(req);
+        if (status == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("Connection", "close");
+        refuse(res, status, defaultMessage(status));
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.set_keep_alive_timeout(2);
 
     std::set<std::string> getPaths;

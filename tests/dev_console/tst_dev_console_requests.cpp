@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,21 @@ httplib::Result send(httplib::Client &client, const QByteArray &method, const st
     if (method == "DELETE")
         return client.Delete(path.c_str());
     qFatal("unsupported method in test table");
+}
+
+// Sends raw bytes and returns the status of the first answer, -1 when none came.
+int rawStatus(int port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000))
+        return -1;
+    socket.write(request);
+    QByteArray answer;
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
+    return statusLine.size() >= 2 ? statusLine.at(1).toInt() : -1;
 }
 
 } // namespace
@@ -150,6 +166,40 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->status, 404);
         QVERIFY(hasMessage(result));
+    }
+    // A body without a length could grow without bound, and a compressed one
+    // could inflate far beyond the bound; both are refused before a byte of it is read.
+    void unboundedBodiesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        const QByteArray chunk = QByteArray::number(48 * 1024, 16) + "\r\n" + QByteArray(48 * 1024, ' ') + "\r\n";
+        QTest::newRow("chunked body over the bound")
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n")
+                   + chunk + chunk + "0\r\n\r\n"
+            << 411;
+        QTest::newRow("small chunked body")
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "2\r\n{}\r\n0\r\n\r\n")
+            << 411;
+        QTest::newRow("POST without length, closed after the body")
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n{}")
+            << 411;
+        QTest::newRow("compressed body")
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
+                          "Content-Length: 2\r\n\r\n{}")
+            << 415;
+        QTest::newRow("plain body with a length still served")
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}")
+            << 400;
+    }
+    void unboundedBodiesRefused()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QCOMPARE(rawStatus(m_console->port(), request), status);
+        QVERIFY(stillServing());
     }
 };
 
