@@ -35,7 +35,10 @@ QString decode(const QByteArray &contentTypeField, const QByteArray &body)
     const ContentType contentType = parseContentType(contentTypeField);
     if (!contentType.charset.isEmpty()) {
         QStringDecoder named(contentType.charset.constData());
-        if (named.isValid())
+        // Qt takes "locale" for this machine's own encoding: no charset a console can mean.
+        const bool local = QStringConverter::encodingForName(contentType.charset.constData())
+            == QStringConverter::System;
+        if (named.isValid() && !local)
             return named.decode(body);
     } else if (contentType.mimeType == "application/json") {
         return QString::fromUtf8(body);

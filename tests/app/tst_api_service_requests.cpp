@@ -186,6 +186,9 @@ private Q_SLOTS:
                                     << QByteArray("caf\xe9") << QStringLiteral("café");
         QTest::newRow("unknown charset") << QByteArray("Content-Type: application/json; charset=x-no-such-charset")
                                          << utf8 << asLatin1;
+        // Qt's name for the machine's own encoding is no charset a console can name.
+        QTest::newRow("charset naming the local encoding")
+            << QByteArray("Content-Type: application/json; charset=locale") << utf8 << asLatin1;
         QTest::newRow("json without charset")
             << QByteArray("Content-Type: application/json") << utf8 << QStringLiteral("café");
         QTest::newRow("text without charset") << QByteArray("Content-Type: text/plain") << utf8 << asLatin1;
