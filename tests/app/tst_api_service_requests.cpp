@@ -113,8 +113,10 @@ private Q_SLOTS:
         const QList<QByteArray> contentType = request.headerValues("Content-Type");
         QCOMPARE(contentType, method == "POST" ? QList<QByteArray> { "application/json" } : QList<QByteArray> {});
         QVERIFY(!request.hasHeader("Cookie"));
-        if (request.hasHeader("Content-Length"))
-            QCOMPARE(request.headerValues("Content-Length"), QList<QByteArray> { QByteArray::number(body.size()) });
+        // A POST says how long its body is, also when it has none; a GET sends no length.
+        const QList<QByteArray> length = method == "POST" ? QList<QByteArray> { QByteArray::number(body.size()) }
+                                                          : QList<QByteArray> {};
+        QCOMPARE(request.headerValues("Content-Length"), length);
     }
 
     void cookiesGoOnlyToTheLocalNodeGroup()
