@@ -58,7 +58,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // Let a start-up read still waiting on the fake store finish first.
-        _platform->credentials->paused = false;
+        _platform->credentials->release();
         if (window()) {
             QObject *state = find("vantrelApp")->property("state").value<QObject *>();
             QTRY_VERIFY(state->property("initialized").toBool() || !state->property("startupError").toString().isEmpty());
@@ -104,11 +104,11 @@ private Q_SLOTS:
         FakePlatform &platform = *_platform;
         platform.credentials->values.insert("token", "t");
         platform.credentials->failure = QStringLiteral("读取系统钥匙串失败：The name org.freedesktop.secrets was not provided by any .service files");
-        platform.credentials->paused = true;
+        platform.credentials->hold();
         load();
         screenshot(QStringLiteral("loading") + suffix);
         QVERIFY(find("loadingIndicator"));
-        platform.credentials->paused = false;
+        platform.credentials->release();
 
         QTRY_VERIFY(find("startupErrorView"));
         QCOMPARE(find("startupErrorText")->property("text").toString(), platform.credentials->failure);
