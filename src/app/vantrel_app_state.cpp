@@ -17,7 +17,9 @@ void VantrelAppState::componentComplete()
 
 void VantrelAppState::retry()
 {
-    if (_initialized || _initRunning)
+    // Only a failed read is retried: while one is running, or once settled, the
+    // error text is empty (errorText never gives an empty one).
+    if (_startupError.isEmpty())
         return;
     _startupError.clear();
     Q_EMIT stateChanged();
@@ -27,7 +29,6 @@ void VantrelAppState::retry()
 QCoro::Task<> VantrelAppState::_init()
 {
     QPointer<VantrelAppState> self(this);
-    _initRunning = true;
     // A store that cannot be read (keychain locked, missing, access refused) would
     // otherwise leave the loading view up for ever: show why and offer a retry.
     try {
@@ -35,13 +36,11 @@ QCoro::Task<> VantrelAppState::_init()
         const bool signedIn = co_await _apiService.hasAuth();
         if (!self)
             co_return;
-        _initRunning = false;
         _initialized = true;
         _loggedIn = signedIn;
     } catch (...) {
         if (!self)
             co_return;
-        _initRunning = false;
         _startupError = errorText(std::current_exception());
     }
     Q_EMIT stateChanged();

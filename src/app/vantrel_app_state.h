@@ -43,5 +43,4 @@ private:
     bool _initialized = false;
     bool _loggedIn = false;
     QString _startupError;
-    bool _initRunning = false;
 };
