@@ -4,9 +4,9 @@
 #include "fake_stores.h"
 #include "ratio_reporter.h"
 
-#include "services/agent_answers.h"
-#include "services/agent_core_ffi.h"
-#include "services/agent_service.h"
+#include "agent/agent_answers.h"
+#include "agent/agent_core_ffi.h"
+#include "agent/agent_service.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "entry_point.h"
+#include "app/entry_point.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
-#include "vantrel_app_state.h"
+#include "app/vantrel_app_state.h"
 
-#include "services/error_text.h"
-#include "services/uncaught_error.h"
+#include "common/error_text.h"
+#include "common/uncaught_error.h"
 
 #include <QPointer>
 

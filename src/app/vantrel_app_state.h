@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/api_service.h"
+#include "console/api_service.h"
 
 #include <QObject>
 #include <QQmlParserStatus>

@@ -1,5 +1,5 @@
 #include "app/entry_point.h"
-#include "services/platform_registration.h"
+#include "platform/platform_registration.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,0 +1,160 @@
+#include "agent/agent_service.h"
+
+#include "agent/agent_answers.h"
+#include "agent/agent_core_ffi.h"
+#include "console/api_service.h"
+#include "agent/local_addresses.h"
+#include "platform/platform_services.h"
+#include "platform/stored_credentials.h"
+#include "platform/stored_keys.h"
+#include "common/uncaught_error.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+AgentService::AgentService(QObject *parent)
+    : AgentService(ApiService::getServerUrl(), PollIntervals{}, parent)
+{
+}
+
+AgentService::AgentService(QString serverUrl, PollIntervals intervals, QObject *parent)
+    : QObject(parent)
+    , _agentCore(AgentCoreFFI::instance())
+    , _serverUrl(std::move(serverUrl))
+    , _intervals(intervals)
+    , _config{.server = _serverUrl, .token = {}, .nodeId = {}, .connectIp = {}, .debug = false}
+{
+    runDetached("AgentService::_loadConfig", _loadConfig());
+}
+
+AgentService::~AgentService() = default;
+
+QCoro::Task<> AgentService::reloadConfig()
+{
+    co_await _loadConfig();
+}
+
+QCoro::Task<> AgentService::_loadConfig()
+{
+    const QPointer<AgentService> self(this);
+    auto &preferences = PlatformServices::preferencesStore();
+    // Read and, when missing, written with no wait in between: overlapping loads
+    // never create two identifiers.
+    QString nodeId = preferences.value(StoredKeys::nodeId).value_or(QString());
+    if (nodeId.isEmpty()) {
+        nodeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        preferences.setValue(StoredKeys::nodeId, nodeId);
+    }
+    const QString server = _serverUrl;
+    const QString token = (co_await StoredCredentials::read(StoredKeys::token)).value_or(QString());
+    if (!self)
+        co_return;
+    _config = AgentConfig{
+        .server = server,
+        .token = token,
+        .nodeId = nodeId,
+        .connectIp = _getLocalIPs(),
+        .debug = false,
+    };
+    _notify();
+}
+
+QStringList AgentService::_getLocalIPs()
+{
+    return LocalAddresses::ipv4();
+}
+
+QCoro::Task<Json> AgentService::start()
+{
+    _config.connectIp = _getLocalIPs();
+    Json answer = _agentCore.startAgent(_config.toJson());
+    if (AgentAnswers::succeeded(answer)) {
+        _isRunning = true;
+        _startPolling();
+        _notify();
+    }
+    co_return answer;
+}
+
+Json AgentService::stop()
+{
+    Json answer = _agentCore.stopAgent();
+    if (AgentAnswers::succeeded(answer)) {
+        _isRunning = false;
+        _isConnected = false;
+        _stopPolling();
+        _notify();
+    }
+    return answer;
+}
+
+void AgentService::dispose()
+{
+    _stopPolling();
+    disposeListeners();
+}
+
+void AgentService::_startPolling()
+{
+    _stopPolling();
+    _statusTimer = _makeTimer(_intervals.status, "AgentService::_pollStatus", &AgentService::_pollStatus);
+    _logTimer = _makeTimer(_intervals.logs, "AgentService::_pollLogs", &AgentService::_pollLogs);
+}
+
+QTimer *AgentService::_makeTimer(std::chrono::milliseconds interval, const char *where, void (AgentService::*poll)())
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, [this, where, poll] { runGuarded(where, [&] { (this->*poll)(); }); });
+    timer->start();
+    return timer;
+}
+
+void AgentService::_stopPolling()
+{
+    // A listener may stop the agent from inside a tick, while the timer is still
+    // delivering it: stopped at once, deleted once the tick has returned.
+    for (QTimer **timer : {&_statusTimer, &_logTimer}) {
+        if (*timer) {
+            (*timer)->stop();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
+    }
+}
+
+void AgentService::_pollStatus()
+{
+    const Json answer = _agentCore.getStatus();
+    const bool running = AgentAnswers::isTrue(answer, "running");
+    const bool connected = AgentAnswers::isTrue(answer, "connected");
+    if (running == _isRunning && connected == _isConnected)
+        return;
+    _isRunning = running;
+    _isConnected = connected;
+    _notify();
+}
+
+void AgentService::_pollLogs()
+{
+    const Json answer = _agentCore.getLogs(_logOffset);
+    const QStringList lines = AgentAnswers::logLines(answer);
+    const std::int64_t next = AgentAnswers::nextOffset(answer, _logOffset);
+    // An answer without lines moves nothing, not even the offset it carries.
+    if (lines.isEmpty())
+        return;
+    _logs += lines;
+    if (_logs.size() > maxLogLines)
+        _logs.remove(0, _logs.size() - maxLogLines);
+    _logOffset = next;
+    _notify();
+}
+
+void AgentService::_notify()
+{
+    if (isDisposed())
+        return;
+    notifyListeners();
+    Q_EMIT changed();
+}

@@ -1,0 +1,27 @@
+#include "common/uncaught_error.h"
+
+#include "common/error_text.h"
+
+#include <cstdio>
+
+void reportUncaught(const char *where, std::exception_ptr error)
+{
+    std::fprintf(stderr, "vantrel: uncaught error in %s: %s\n", where, qPrintable(errorText(error)));
+}
+
+namespace {
+QCoro::Task<> guard(const char *where, QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        reportUncaught(where, std::current_exception());
+    }
+}
+}
+
+void runDetached(const char *where, QCoro::Task<> task)
+{
+    // The guard owns the task; QCoro keeps a started coroutine alive until it ends.
+    guard(where, std::move(task));
+}

@@ -1,0 +1,54 @@
+#include "console/api_service.h"
+
+#include "common/build_settings.h"
+#include "platform/stored_credentials.h"
+#include "platform/stored_keys.h"
+
+#include <QNetworkReply>
+
+ApiService::ApiService(QString baseUrl, QObject *parent)
+    : QObject(parent)
+    , _baseUrl(std::move(baseUrl))
+{
+}
+
+QString ApiService::getServerUrl()
+{
+    return BuildSettings::consoleBaseUrl();
+}
+
+QCoro::Task<> ApiService::init()
+{
+    // The base URL was fixed when this client was made (the build setting, or a
+    // test's own server); reading the setting again would give the same text.
+    const std::optional<QString> stored = co_await StoredCredentials::read(StoredKeys::authCookies);
+    _cookies.load(stored.value_or(QString()));
+}
+
+QCoro::Task<bool> ApiService::hasAuth()
+{
+    const std::optional<QString> token = co_await StoredCredentials::read(StoredKeys::token);
+    co_return token && !token->isEmpty();
+}
+
+QCoro::Task<> ApiService::clearAuth()
+{
+    _cookies.clear();
+    co_await StoredCredentials::remove(StoredKeys::authCookies);
+    co_await StoredCredentials::remove(StoredKeys::token);
+}
+
+QString ApiService::_cookieHeader() const
+{
+    return _cookies.header();
+}
+
+QCoro::Task<> ApiService::_saveCookies()
+{
+    co_await StoredCredentials::write(StoredKeys::authCookies, _cookieHeader());
+}
+
+void ApiService::_extractCookies(const QNetworkReply &reply)
+{
+    _cookies.takeSetCookies(reply.rawHeaderPairs());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "console/cookie_jar.h"
+#include "common/json.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QNetworkReply;
+
+// The client of the console's HTTP API and keeper of the stored sign-in.
+class ApiService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ApiService is owned by the application root")
+
+public:
+    explicit ApiService(QString baseUrl = getServerUrl(), QObject *parent = nullptr);
+
+    static QString getServerUrl();
+
+    QCoro::Task<> init();
+    QCoro::Task<bool> hasAuth();
+    QCoro::Task<> clearAuth();
+
+    QCoro::Task<Json> getSiteConfig();
+    QCoro::Task<QString> loginAndConfigure(QString email, QString password);
+    QCoro::Task<QString> registerAndConfigure(QString email, QString password, QString name);
+    QCoro::Task<> sendEmailOtp(QString email);
+    QCoro::Task<QString> otpLoginAndConfigure(QString email, QString otp);
+
+    QCoro::Task<Json> signIn(QString email, QString password);
+    QCoro::Task<Json> signUp(QString email, QString password, QString name);
+    QCoro::Task<Json> signInWithOtp(QString email, QString otp);
+    QCoro::Task<Json> getOrCreateLocalNodeGroup();
+
+    // Internal to the client; public so that tests can look at the cookie state.
+    QString _cookieHeader() const;
+    QCoro::Task<> _saveCookies();
+    void _extractCookies(const QNetworkReply &reply);
+    const CookieJar &cookies() const { return _cookies; }
+    QString baseUrl() const { return _baseUrl; }
+
+private:
+    // One sign-in, sign-up or code sign-in: the console's cookies are taken and
+    // stored on success; any other status is refused with `failure`'s text.
+    QCoro::Task<Json> _signInRequest(QString path, Json body, QString failure);
+    // The rest of every sign-in flow: the local node group, then its token stored.
+    QCoro::Task<QString> _configureAfter(QCoro::Task<Json> signingIn);
+
+    QString _baseUrl;
+    CookieJar _cookies;
+};

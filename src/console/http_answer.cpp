@@ -1,0 +1,89 @@
+#include "console/http_answer.h"
+
+#include "console/network_error.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QStringDecoder>
+
+namespace {
+
+struct ContentType {
+    QByteArray mimeType;
+    QByteArray charset; // empty when the field names none
+};
+
+ContentType parseContentType(const QByteArray &field)
+{
+    const QList<QByteArray> parts = field.split(';');
+    ContentType result { parts.first().trimmed().toLower(), {} };
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        result.charset = value;
+    }
+    return result;
+}
+
+QString decode(const QByteArray &contentTypeField, const QByteArray &body)
+{
+    const ContentType contentType = parseContentType(contentTypeField);
+    if (!contentType.charset.isEmpty()) {
+        QStringDecoder named(contentType.charset.constData());
+        // Qt takes "locale" for this machine's own encoding: no charset a console can mean.
+        const bool local = QStringConverter::encodingForName(contentType.charset.constData())
+            == QStringConverter::System;
+        if (named.isValid() && !local)
+            return named.decode(body);
+    } else if (contentType.mimeType == "application/json") {
+        return QString::fromUtf8(body);
+    }
+    // An unknown charset, and every other type without one: ISO-8859-1, the
+    // HTTP default, which maps each byte to one character and cannot fail.
+    return QString::fromLatin1(body);
+}
+
+// Errors of the connection and the proxy; Qt's other errors stand for an HTTP
+// status that did arrive, which the caller judges by the status itself.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+} // namespace
+
+void HttpAnswer::DeleteLater::operator()(QObject *object) const
+{
+    object->deleteLater();
+}
+
+QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply)
+{
+    HttpAnswer answer;
+    answer._reply.reset(reply);
+    co_await reply;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportFailure(reply->error()))
+        throw NetworkError(reply->errorString());
+    answer._status = status.toInt();
+    answer._body = reply->readAll();
+    co_return answer;
+}
+
+QString HttpAnswer::text() const
+{
+    return decode(_reply->rawHeader("Content-Type"), _body);
+}
+
+Json HttpAnswer::jsonObject() const
+{
+    Json value = Json::parse(text().toStdString());
+    // get_ref throws nlohmann's type_error for anything but an object.
+    static_cast<void>(value.get_ref<const Json::object_t &>());
+    return value;
+}

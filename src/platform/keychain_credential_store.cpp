@@ -1,0 +1,69 @@
+#include "platform/keychain_credential_store.h"
+
+#include "platform/store_error.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace {
+// Owns a job until it finishes; a job that timed out is handed back to itself so
+// that it deletes itself whenever the keychain gets round to answering.
+struct JobOwner {
+    std::unique_ptr<QKeychain::Job> job;
+    explicit JobOwner(QKeychain::Job *j)
+        : job(j)
+    {
+        job->setAutoDelete(false);
+        job->setInsecureFallback(false);
+    }
+    void abandon() { job.release()->setAutoDelete(true); }
+};
+}
+
+KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::milliseconds timeout)
+    : _service(std::move(service))
+    , _timeout(timeout)
+{
+}
+
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job *job, QString action)
+{
+    JobOwner owner(job);
+    job->start();
+    auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);
+    if (!finished) {
+        owner.abandon();
+        throw StoreError(QStringLiteral("%1超时：系统钥匙串没有响应").arg(action));
+    }
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        throw StoreError(QStringLiteral("%1失败：%2").arg(action, job->errorString()));
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    const auto *readJob = qobject_cast<QKeychain::ReadPasswordJob *>(job);
+    co_return readJob ? readJob->textData() : QString();
+}
+
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(_service);
+    job->setKey(key);
+    co_return co_await _run(job, QStringLiteral("读取系统钥匙串"));
+}
+
+QCoro::Task<> KeychainCredentialStore::write(QString key, QString value)
+{
+    auto *job = new QKeychain::WritePasswordJob(_service);
+    job->setKey(key);
+    job->setTextData(value);
+    co_await _run(job, QStringLiteral("写入系统钥匙串"));
+}
+
+QCoro::Task<> KeychainCredentialStore::remove(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(_service);
+    job->setKey(key);
+    // Removing what is not there is what the caller wanted anyway.
+    co_await _run(job, QStringLiteral("删除钥匙串条目"));
+}

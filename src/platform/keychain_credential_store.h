@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/credential_store.h"
+
+#include <chrono>
+
+namespace QKeychain {
+class Job;
+}
+
+// The system keychain through QtKeychain: Keychain on macOS, Credential Manager on
+// Windows, the Secret Service on Linux. The plain-text fallback stays off.
+class KeychainCredentialStore : public CredentialStore
+{
+public:
+    explicit KeychainCredentialStore(QString service = QStringLiteral("Vantrel"),
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+private:
+    // Runs the job to its end; a keychain that never answers becomes an error
+    // instead of a start-up that waits for ever. Empty: the entry does not exist.
+    QCoro::Task<std::optional<QString>> _run(QKeychain::Job *job, QString action);
+
+    QString _service;
+    std::chrono::milliseconds _timeout;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/credential_store.h"
+#include "platform/preferences_store.h"
+#include "platform/url_opener.h"
+
+#include <memory>
+
+// The platform backends of this process. The launcher registers the real ones at
+// start-up, tests register fakes; asking for one that is not registered throws
+// StoreError, which reaches the caller like any other store failure.
+namespace PlatformServices {
+void setCredentialStore(std::shared_ptr<CredentialStore> store);
+void setPreferencesStore(std::shared_ptr<PreferencesStore> store);
+void setUrlOpener(std::shared_ptr<UrlOpener> opener);
+
+CredentialStore &credentialStore();
+PreferencesStore &preferencesStore();
+UrlOpener &urlOpener();
+}

@@ -1,0 +1,36 @@
+#include "platform/stored_credentials.h"
+
+#include "platform/platform_services.h"
+
+namespace StoredCredentials {
+
+QCoro::Task<std::optional<QString>> read(QString key)
+{
+    auto &credentials = PlatformServices::credentialStore();
+    if (auto value = co_await credentials.read(key))
+        co_return value;
+
+    auto &preferences = PlatformServices::preferencesStore();
+    const std::optional<QString> legacy = preferences.value(key);
+    if (!legacy)
+        co_return std::nullopt;
+    // Written first, removed second: a failure in between leaves a copy, never none.
+    co_await credentials.write(key, *legacy);
+    preferences.remove(key);
+    co_return legacy;
+}
+
+QCoro::Task<> write(QString key, QString value)
+{
+    co_await PlatformServices::credentialStore().write(key, value);
+}
+
+QCoro::Task<> remove(QString key)
+{
+    co_await PlatformServices::credentialStore().remove(key);
+    auto &preferences = PlatformServices::preferencesStore();
+    if (preferences.value(key))
+        preferences.remove(key);
+}
+
+}

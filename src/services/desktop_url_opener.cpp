@@ -1,8 +1,0 @@
-#include "desktop_url_opener.h"
-
-#include <QDesktopServices>
-
-bool DesktopUrlOpener::open(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}

@@ -1,0 +1,389 @@
+#include "await_task.h"
+#include "fake_console.h"
+#include "fake_stores.h"
+
+#include "console/api_exception.h"
+#include "console/api_service.h"
+#include "console/network_error.h"
+
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QByteArray sitePath = "/api/system/config/site";
+const QByteArray signInPath = "/api/auth/sign-in/email";
+const QByteArray signUpPath = "/api/auth/sign-up/email";
+const QByteArray sendOtpPath = "/api/auth/email-otp/send-verification-otp";
+const QByteArray otpSignInPath = "/api/auth/sign-in/email-otp";
+const QByteArray nodeGroupPath = "/api/node/group/local";
+
+// How a task ended: "none", "api", "network", "parse", "type" or "other"; the
+// exception's text (an ApiException's message) and its what().
+struct Outcome {
+    QString kind;
+    QString text;
+    QString what;
+};
+
+template <typename T> Outcome outcomeOf(QCoro::Task<T> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiException &e) {
+        return { QStringLiteral("api"), e.message, QString::fromUtf8(e.what()) };
+    } catch (const NetworkError &e) {
+        return { QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
+    } catch (const Json::parse_error &e) {
+        return { QStringLiteral("parse"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
+    } catch (const Json::type_error &e) {
+        return { QStringLiteral("type"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
+    } catch (const std::exception &e) {
+        return { QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
+    }
+    return { QStringLiteral("none"), {}, {} };
+}
+
+// Runs one request by name, so that a table can name the operation.
+QCoro::Task<> run(ApiService &api, QString operation)
+{
+    if (operation == u"getSiteConfig")
+        co_await api.getSiteConfig();
+    else if (operation == u"signIn")
+        co_await api.signIn(QStringLiteral("李雷@example.com"), QStringLiteral("pä\"ss"));
+    else if (operation == u"signUp")
+        co_await api.signUp(QStringLiteral("li@example.com"), QStringLiteral("secret12"), QStringLiteral("小明 Ming"));
+    else if (operation == u"sendEmailOtp")
+        co_await api.sendEmailOtp(QStringLiteral("li@example.com"));
+    else if (operation == u"signInWithOtp")
+        co_await api.signInWithOtp(QStringLiteral("li@example.com"), QStringLiteral("123456"));
+    else if (operation == u"getOrCreateLocalNodeGroup")
+        co_await api.getOrCreateLocalNodeGroup();
+    else
+        throw std::logic_error("no such operation");
+}
+
+const QByteArray signedIn = R"({"user":{"id":1}})";
+
+} // namespace
+
+class TestApiServiceRequests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachRequestOnTheWire_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("site config") << "getSiteConfig" << QByteArray("GET") << sitePath << QByteArray();
+        QTest::newRow("sign-in") << "signIn" << QByteArray("POST") << signInPath
+                                 << QByteArray("{\"email\":\"李雷@example.com\",\"password\":\"pä\\\"ss\"}");
+        QTest::newRow("sign-up") << "signUp" << QByteArray("POST") << signUpPath
+                                 << QByteArray(
+                                        R"({"email":"li@example.com","password":"secret12","name":"小明 Ming"})");
+        QTest::newRow("send code") << "sendEmailOtp" << QByteArray("POST") << sendOtpPath
+                                   << QByteArray(R"({"email":"li@example.com","type":"sign-in"})");
+        QTest::newRow("code sign-in") << "signInWithOtp" << QByteArray("POST") << otpSignInPath
+                                      << QByteArray(R"({"email":"li@example.com","otp":"123456"})");
+        QTest::newRow("local node group")
+            << "getOrCreateLocalNodeGroup" << QByteArray("POST") << nodeGroupPath << QByteArray();
+    }
+    void eachRequestOnTheWire()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(path, ScriptedAnswer::json(200, R"({"token":"t"})"));
+        ApiService api(console.url());
+
+        QCOMPARE(outcomeOf(run(api, operation)).kind, QStringLiteral("none"));
+
+        QCOMPARE(console.requests().size(), 1);
+        const RecordedRequest &request = console.requests().first();
+        QCOMPARE(request.method, method);
+        QCOMPARE(request.path, path);
+        QCOMPARE(request.body, body);
+        const QList<QByteArray> contentType = request.headerValues("Content-Type");
+        QCOMPARE(contentType, method == "POST" ? QList<QByteArray> { "application/json" } : QList<QByteArray> {});
+        QVERIFY(!request.hasHeader("Cookie"));
+        // A POST says how long its body is, also when it has none; a GET sends no length.
+        const QList<QByteArray> length = method == "POST" ? QList<QByteArray> { QByteArray::number(body.size()) }
+                                                          : QList<QByteArray> {};
+        QCOMPARE(request.headerValues("Content-Length"), length);
+    }
+
+    void cookiesGoOnlyToTheLocalNodeGroup()
+    {
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath,
+            ScriptedAnswer::json(200, signedIn, { "Set-Cookie: sid=abc=; Path=/; HttpOnly", "set-cookie: csrf=1" }));
+        console.script(nodeGroupPath, ScriptedAnswer::json(200, R"({"token":"t"})"));
+        ApiService api(console.url());
+
+        awaitTask(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        QCOMPARE(platform.credentials->values.value("auth_cookies"), QStringLiteral("sid=abc=; csrf=1"));
+        awaitTask(api.getOrCreateLocalNodeGroup());
+        QCOMPARE(
+            console.requestsTo(nodeGroupPath).last().headerValues("Cookie"), QList<QByteArray> { "sid=abc=; csrf=1" });
+
+        // A second sign-in replaces values in place and adds new names last, also
+        // from one folded field whose Expires date holds a comma.
+        console.script(signInPath,
+            ScriptedAnswer::json(200, signedIn,
+                { "Set-Cookie: csrf=2", "Set-Cookie: sid=new; Expires=Wed, 21 Oct 2037 07:28:00 GMT, extra=x" }));
+        awaitTask(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        QVERIFY(!console.requestsTo(signInPath).last().hasHeader("Cookie"));
+        awaitTask(api.getOrCreateLocalNodeGroup());
+        QCOMPARE(console.requestsTo(nodeGroupPath).last().headerValues("Cookie"),
+            QList<QByteArray> { "sid=new; csrf=2; extra=x" });
+
+        // Qt's own jar must not have kept anything to send on its own.
+        awaitTask(api.getSiteConfig());
+        QVERIFY(!console.requestsTo(sitePath).last().hasHeader("Cookie"));
+
+        awaitTask(api.clearAuth());
+        awaitTask(api.getOrCreateLocalNodeGroup());
+        QVERIFY(!console.requestsTo(nodeGroupPath).last().hasHeader("Cookie"));
+    }
+
+    void firstSignInWithoutCookiesSendsNoCookieHeader()
+    {
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath, ScriptedAnswer::json(200, signedIn));
+        console.script(nodeGroupPath, ScriptedAnswer::json(200, R"({"id":1,"token":"节点-token"})"));
+        ApiService api(console.url());
+
+        QCOMPARE(awaitTask(api.loginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("p"))),
+            QStringLiteral("节点-token"));
+
+        QCOMPARE(console.requests().size(), 2);
+        QCOMPARE(console.requests().last().path, nodeGroupPath);
+        QVERIFY(!console.requests().last().hasHeader("Cookie"));
+        QCOMPARE(platform.credentials->values.value("token"), QStringLiteral("节点-token"));
+        QVERIFY(platform.credentials->values.contains("auth_cookies"));
+        QCOMPARE(platform.credentials->values.value("auth_cookies"), QString());
+    }
+
+    void answerDecodedByItsCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("expected");
+        const QByteArray utf8 = "caf\xc3\xa9";
+        const QString asLatin1 = QStringLiteral("caf\u00c3\u00a9");
+        QTest::newRow("utf-8") << QByteArray("Content-Type: application/json; charset=utf-8") << utf8
+                               << QStringLiteral("café");
+        QTest::newRow("quoted UTF-8") << QByteArray("content-type: text/plain; Charset=\"UTF-8\"") << utf8
+                                      << QStringLiteral("café");
+        QTest::newRow("iso-8859-1") << QByteArray("Content-Type: application/json; charset=iso-8859-1")
+                                    << QByteArray("caf\xe9") << QStringLiteral("café");
+        QTest::newRow("unknown charset") << QByteArray("Content-Type: application/json; charset=x-no-such-charset")
+                                         << utf8 << asLatin1;
+        // Qt's name for the machine's own encoding is no charset a console can name.
+        QTest::newRow("charset naming the local encoding")
+            << QByteArray("Content-Type: application/json; charset=locale") << utf8 << asLatin1;
+        QTest::newRow("json without charset")
+            << QByteArray("Content-Type: application/json") << utf8 << QStringLiteral("café");
+        QTest::newRow("text without charset") << QByteArray("Content-Type: text/plain") << utf8 << asLatin1;
+        QTest::newRow("no content type") << QByteArray() << utf8 << asLatin1;
+    }
+    void answerDecodedByItsCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, message);
+        QFETCH(QString, expected);
+        FakePlatform platform;
+        FakeConsole console;
+        const QList<QByteArray> headers
+            = contentType.isEmpty() ? QList<QByteArray> {} : QList<QByteArray> { contentType };
+        console.script(signInPath, { 401, headers, R"({"message":")" + message + R"("})" });
+        console.script(sitePath, { 200, headers, R"({"SITE_NAME":")" + message + R"("})" });
+        ApiService api(console.url());
+
+        const Outcome refused = outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        QCOMPARE(refused.kind, QStringLiteral("api"));
+        QCOMPARE(refused.text, expected);
+        QCOMPARE(awaitTask(api.getSiteConfig()).value("SITE_NAME", std::string()), expected.toStdString());
+    }
+
+    void charsetBeyondLatin1IsHonoured()
+    {
+        if (!QStringDecoder("GBK").isValid())
+            QSKIP("this Qt build knows no GBK");
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath,
+            { 401, { "Content-Type: application/json; charset=GBK" }, "{\"message\":\"\xc4\xe3\xba\xc3\"}" });
+        ApiService api(console.url());
+        QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).text, QStringLiteral("你好"));
+    }
+
+    void refusalMessage_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("201 is no success")
+            << "signIn" << signInPath << 201 << QByteArray(R"({"ok":true})") << "登录失败 (201)";
+        QTest::newRow("204 is no success") << "signIn" << signInPath << 204 << QByteArray() << "登录失败 (204)";
+        QTest::newRow("empty 400") << "signUp" << signUpPath << 400 << QByteArray() << "注册失败 (400)";
+        QTest::newRow("console message") << "signIn" << signInPath << 401
+                                         << QByteArray(R"({"message":"邮箱或密码错误"})") << "邮箱或密码错误";
+        QTest::newRow("empty message") << "signInWithOtp" << otpSignInPath << 401 << QByteArray(R"({"message":""})")
+                                       << "";
+        QTest::newRow("null message") << "signInWithOtp" << otpSignInPath << 403 << QByteArray(R"({"message":null})")
+                                      << "验证码登录失败 (403)";
+        QTest::newRow("send code") << "sendEmailOtp" << sendOtpPath << 429 << QByteArray("{}")
+                                   << "发送验证码失败 (429)";
+        QTest::newRow("node group message unread")
+            << "getOrCreateLocalNodeGroup" << nodeGroupPath << 500 << QByteArray(R"({"message":"内部错误"})")
+            << "创建本地节点组失败 (500)";
+        QTest::newRow("node group body unread") << "getOrCreateLocalNodeGroup" << nodeGroupPath << 401
+                                                << QByteArray("<html>") << "创建本地节点组失败 (401)";
+    }
+    void refusalMessage()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(path, ScriptedAnswer::json(status, body, { "Set-Cookie: sid=refused" }));
+        ApiService api(console.url());
+
+        const Outcome outcome = outcomeOf(run(api, operation));
+        QCOMPARE(outcome.kind, QStringLiteral("api"));
+        QCOMPARE(outcome.text, message);
+        QCOMPARE(outcome.what, message);
+        QVERIFY(api.cookies().isEmpty());
+        QVERIFY(platform.credentials->values.isEmpty());
+    }
+
+    void brokenAnswerIsNotARefusal_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("error body not JSON") << 401 << QByteArray("<html>401</html>") << "parse";
+        QTest::newRow("error body not an object") << 400 << QByteArray(R"(["x"])") << "type";
+        QTest::newRow("message a number") << 401 << QByteArray(R"({"message":42})") << "type";
+        QTest::newRow("success body not JSON") << 200 << QByteArray("OK") << "parse";
+        QTest::newRow("success body not an object") << 200 << QByteArray("[]") << "type";
+    }
+    void brokenAnswerIsNotARefusal()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kind);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath, ScriptedAnswer::json(status, body, { "Set-Cookie: sid=1" }));
+        ApiService api(console.url());
+
+        QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).kind, kind);
+        // A successful sign-in keeps its cookies even when its body is broken.
+        const bool signedIn = status == 200;
+        QCOMPARE(platform.credentials->values.value("auth_cookies"), signedIn ? QStringLiteral("sid=1") : QString());
+        QCOMPARE(api._cookieHeader(), signedIn ? QStringLiteral("sid=1") : QString());
+    }
+
+    void flowWithoutTokenStoresOnlyCookies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("token a number") << 200 << QByteArray(R"({"token":42})") << "type";
+        QTest::newRow("token null") << 200 << QByteArray(R"({"token":null})") << "type";
+        QTest::newRow("token missing") << 200 << QByteArray(R"({"id":1})") << "type";
+        QTest::newRow("node group refused") << 500 << QByteArray(R"({"token":"t"})") << "api";
+    }
+    void flowWithoutTokenStoresOnlyCookies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kind);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(otpSignInPath, ScriptedAnswer::json(200, signedIn, { "Set-Cookie: sid=1" }));
+        console.script(nodeGroupPath, ScriptedAnswer::json(status, body));
+        ApiService api(console.url());
+
+        QCOMPARE(outcomeOf(api.otpLoginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("1"))).kind, kind);
+        QCOMPARE(platform.credentials->values.value("auth_cookies"), QStringLiteral("sid=1"));
+        QVERIFY(!platform.credentials->values.contains("token"));
+        QVERIFY(!awaitTask(api.hasAuth()));
+    }
+
+    void siteConfig_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("keys in the console's order")
+            << 200 << QByteArray(R"({"SITE_NAME":"站点","ALLOW_REGISTER":false,"NOTICE":""})")
+            << QByteArray(R"({"SITE_NAME":"站点","ALLOW_REGISTER":false,"NOTICE":""})");
+        QTest::newRow("404") << 404 << QByteArray("not found") << QByteArray("{}");
+        QTest::newRow("500 with JSON") << 500 << QByteArray(R"({"SITE_NAME":"x"})") << QByteArray("{}");
+    }
+    void siteConfig()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(status, body));
+        ApiService api(console.url());
+        QCOMPARE(QByteArray::fromStdString(awaitTask(api.getSiteConfig()).dump()), expected);
+    }
+
+    void sendEmailOtpIgnoresSuccessBody()
+    {
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(sendOtpPath, { 200, { "Content-Type: text/html", "Set-Cookie: sid=1" }, "<p>sent</p>" });
+        ApiService api(console.url());
+        QCOMPARE(outcomeOf(api.sendEmailOtp(QStringLiteral("a@b.c"))).kind, QStringLiteral("none"));
+        QVERIFY(api.cookies().isEmpty());
+        QVERIFY(platform.credentials->values.isEmpty());
+    }
+
+    void refusedConnectionIsNetworkError_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("site config") << "getSiteConfig";
+        QTest::newRow("sign-in") << "signIn";
+        QTest::newRow("local node group") << "getOrCreateLocalNodeGroup";
+    }
+    void refusedConnectionIsNetworkError()
+    {
+        QFETCH(QString, operation);
+        FakePlatform platform;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        ApiService api(QStringLiteral("http://127.0.0.1:%1").arg(port));
+
+        const Outcome outcome = outcomeOf(run(api, operation));
+        QCOMPARE(outcome.kind, QStringLiteral("network"));
+        QVERIFY2(outcome.text.startsWith(QStringLiteral("无法连接到控制台：")), qPrintable(outcome.text));
+        QVERIFY(outcome.text.size() > QStringLiteral("无法连接到控制台：").size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiServiceRequests)
+#include "tst_api_service_requests.moc"
