@@ -25,7 +25,7 @@ QByteArray logsAnswer()
     Json lines = Json::array();
     for (int i = 0; i < linesPerAnswer; ++i)
         lines.push_back("2026-01-01 12:00:00 heartbeat " + std::to_string(i) + ": connected to 控制台, 200 OK");
-    return QByteArray::fromStdString(Json{{"logs", lines}, {"offset", 4242}}.dump());
+    return QByteArray::fromStdString(Json { { "logs", lines }, { "offset", 4242 } }.dump());
 }
 
 FakeCore &fakeCore()
@@ -81,8 +81,7 @@ void logsBridge(benchmark::State &state)
 
 // The whole tick as the timers run it: bridge, flags or lines kept (at the 1000-line
 // bound once warm), notification.
-template<void (AgentService::*poll)()>
-void servicePoll(benchmark::State &state)
+template <void (AgentService::*poll)()> void servicePoll(benchmark::State &state)
 {
     fakeCore();
     FakePlatform platform;

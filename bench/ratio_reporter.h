@@ -12,8 +12,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     RatioReporter()
         : benchmark::ConsoleReporter(OO_Tabular)
-    {
-    }
+    { }
     void ReportRuns(const std::vector<Run> &runs) override;
 
     // Nanoseconds per iteration; 0 when the benchmark did not run (filtered out).

@@ -25,9 +25,8 @@ std::string trimmed(std::string_view text)
 std::string normalizeEmail(std::string_view email)
 {
     std::string result = trimmed(email);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(result.begin(), result.end(), result.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return result;
 }
 
@@ -42,17 +41,15 @@ bool looksLikeEmail(std::string_view normalized)
     const auto dot = domain.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == domain.size())
         return false;
-    return std::none_of(normalized.begin(), normalized.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-    });
+    return std::none_of(normalized.begin(), normalized.end(),
+        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
 bool passwordLongEnough(std::string_view password)
 {
     // UTF-8 continuation bytes look like 10xxxxxx; every other byte starts a character.
-    const auto characters = std::count_if(password.begin(), password.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-    });
+    const auto characters = std::count_if(
+        password.begin(), password.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
     return static_cast<std::size_t>(characters) >= kMinPasswordLength;
 }
 

@@ -36,17 +36,16 @@ AccountStore::AccountStore(SqliteDatabase &db, PasswordHash hasher)
     )sql");
 }
 
-std::optional<User> AccountStore::create(const std::string &email, const std::string &name,
-                                         std::string_view password)
+std::optional<User> AccountStore::create(const std::string &email, const std::string &name, std::string_view password)
 {
     const StoredPassword stored = m_hasher.make(password);
-    User user{randomHex(kUserIdBytes), email, name};
+    User user { randomHex(kUserIdBytes), email, name };
 
     const auto lock = m_db.lock();
     auto insert = m_db.prepare("INSERT INTO users (id, email, name, password_hash, password_salt, "
                                "password_iterations) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     insert.bind(1, user.id).bind(2, user.email).bind(3, user.name).bind(4, stored.hashHex);
-    insert.bind(5, stored.saltHex).bind(6, std::int64_t{stored.iterations});
+    insert.bind(5, stored.saltHex).bind(6, std::int64_t { stored.iterations });
     insert.step();
     if (insert.constraintFailed())
         return std::nullopt;
@@ -60,7 +59,7 @@ std::optional<User> AccountStore::findByEmail(const std::string &email)
     select.bind(1, email);
     if (!select.step())
         return std::nullopt;
-    return User{select.text(0), select.text(1), select.text(2)};
+    return User { select.text(0), select.text(1), select.text(2) };
 }
 
 std::optional<User> AccountStore::checkPassword(const std::string &email, std::string_view password)
@@ -73,8 +72,8 @@ std::optional<User> AccountStore::checkPassword(const std::string &email, std::s
                                    "FROM users WHERE email = ?1");
         select.bind(1, email);
         if (select.step()) {
-            user = User{select.text(0), select.text(1), select.text(2)};
-            stored = {select.text(4), select.text(3), static_cast<int>(select.integer(5))};
+            user = User { select.text(0), select.text(1), select.text(2) };
+            stored = { select.text(4), select.text(3), static_cast<int>(select.integer(5)) };
         }
     }
     // PBKDF2 runs outside the lock so one slow sign-in does not hold up the others.
@@ -111,7 +110,7 @@ std::optional<User> AccountStore::userForSession(std::string_view token, std::in
     select.bind(1, sha256Hex(token)).bind(2, now);
     if (!select.step())
         return std::nullopt;
-    return User{select.text(0), select.text(1), select.text(2)};
+    return User { select.text(0), select.text(1), select.text(2) };
 }
 
 } // namespace vantrel::devconsole

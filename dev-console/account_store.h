@@ -11,8 +11,7 @@ namespace vantrel::devconsole {
 
 class SqliteDatabase;
 
-struct User
-{
+struct User {
     std::string id;
     std::string email;
     std::string name;

@@ -21,12 +21,17 @@ constexpr std::string_view kBadEmail = "邮箱格式不正确";
 std::string_view codeRefusal(OtpCodes::Check check)
 {
     switch (check) {
-    case OtpCodes::Check::Wrong: return "验证码错误";
-    case OtpCodes::Check::Expired: return "验证码已过期，请重新获取";
-    case OtpCodes::Check::Used: return "验证码已使用，请重新获取";
-    case OtpCodes::Check::TooManyTries: return "验证码错误次数过多，请重新获取";
+    case OtpCodes::Check::Wrong:
+        return "验证码错误";
+    case OtpCodes::Check::Expired:
+        return "验证码已过期，请重新获取";
+    case OtpCodes::Check::Used:
+        return "验证码已使用，请重新获取";
+    case OtpCodes::Check::TooManyTries:
+        return "验证码错误次数过多，请重新获取";
     case OtpCodes::Check::Missing:
-    case OtpCodes::Check::Accepted: break;
+    case OtpCodes::Check::Accepted:
+        break;
     }
     return "验证码无效，请重新获取";
 }
@@ -39,14 +44,13 @@ AuthApi::AuthApi(AccountStore &accounts, OtpCodes &codes, const SiteConfig &site
     , m_site(site)
     , m_clock(std::move(clock))
     , m_codeSink(std::move(codeSink))
-{
-}
+{ }
 
 void AuthApi::signUp(const httplib::Request &req, httplib::Response &res)
 {
     if (!m_site.allowsRegistration())
         return refuse(res, 403, kRegistrationClosed);
-    const auto body = JsonBody::read(req, res, {"email", "password", "name"});
+    const auto body = JsonBody::read(req, res, { "email", "password", "name" });
     if (!body)
         return;
     const std::string email = normalizeEmail(body->text("email"));
@@ -65,7 +69,7 @@ void AuthApi::signUp(const httplib::Request &req, httplib::Response &res)
 
 void AuthApi::signIn(const httplib::Request &req, httplib::Response &res)
 {
-    const auto body = JsonBody::read(req, res, {"email", "password"});
+    const auto body = JsonBody::read(req, res, { "email", "password" });
     if (!body)
         return;
     const auto user = m_accounts.checkPassword(normalizeEmail(body->text("email")), body->text("password"));
@@ -76,7 +80,7 @@ void AuthApi::signIn(const httplib::Request &req, httplib::Response &res)
 
 void AuthApi::sendCode(const httplib::Request &req, httplib::Response &res)
 {
-    const auto body = JsonBody::read(req, res, {"email", "type"});
+    const auto body = JsonBody::read(req, res, { "email", "type" });
     if (!body)
         return;
     const std::string email = normalizeEmail(body->text("email"));
@@ -89,12 +93,12 @@ void AuthApi::sendCode(const httplib::Request &req, httplib::Response &res)
     const std::string code = m_codes.issue(email, unixSeconds(m_clock()));
     if (m_codeSink)
         m_codeSink(email, code);
-    replyJson(res, {{"success", true}});
+    replyJson(res, { { "success", true } });
 }
 
 void AuthApi::signInWithCode(const httplib::Request &req, httplib::Response &res)
 {
-    const auto body = JsonBody::read(req, res, {"email", "otp"});
+    const auto body = JsonBody::read(req, res, { "email", "otp" });
     if (!body)
         return;
     const std::string email = normalizeEmail(body->text("email"));
@@ -111,7 +115,7 @@ void AuthApi::signInWithCode(const httplib::Request &req, httplib::Response &res
         const std::string name = email.substr(0, email.find('@'));
         user = m_accounts.create(email, name, randomHex(32));
         if (!user)
-            user = m_accounts.findByEmail(email);  // created concurrently
+            user = m_accounts.findByEmail(email); // created concurrently
         if (!user)
             return refuse(res, 500, "服务器内部错误");
     }
@@ -122,7 +126,7 @@ void AuthApi::answerSignedIn(httplib::Response &res, const User &user)
 {
     const std::string token = m_accounts.openSession(user.id, unixSeconds(m_clock()));
     res.set_header("Set-Cookie", sessionCookieHeader(token));
-    replyJson(res, {{"user", {{"id", user.id}, {"email", user.email}, {"name", user.name}}}});
+    replyJson(res, { { "user", { { "id", user.id }, { "email", user.email }, { "name", user.name } } } });
 }
 
 } // namespace vantrel::devconsole

@@ -24,42 +24,42 @@ using OptionSetter = std::function<std::string(CommandLine &, const std::string 
 const std::map<std::string, OptionSetter> &optionSetters()
 {
     static const std::map<std::string, OptionSetter> setters = {
-        {"--listen",
-         [](CommandLine &line, const std::string &value) {
-             std::string error;
-             if (auto address = ListenAddress::parse(value, error))
-                 line.listen = *address;
-             return error;
-         }},
-        {"--data",
-         [](CommandLine &line, const std::string &value) {
-             line.dataDir = value;
-             return std::string();
-         }},
-        {"--site",
-         [](CommandLine &line, const std::string &value) {
-             line.siteFile = value;
-             return std::string();
-         }},
-        {"--downloads",
-         [](CommandLine &line, const std::string &value) {
-             line.downloadsDir = value;
-             return std::string();
-         }},
-        {"--demo-account",
-         [](CommandLine &line, const std::string &value) {
-             const auto colon = value.find(':');
-             if (colon == std::string::npos)
-                 return std::string("--demo-account expects EMAIL:PASSWORD");
-             DemoAccount account{normalizeEmail(value.substr(0, colon)), value.substr(colon + 1)};
-             if (!looksLikeEmail(account.email))
-                 return std::string("--demo-account has an invalid e-mail address");
-             if (!passwordLongEnough(account.password))
-                 return "--demo-account password must have at least " + std::to_string(kMinPasswordLength)
-                      + " characters";
-             line.demoAccount = std::move(account);
-             return std::string();
-         }},
+        { "--listen",
+            [](CommandLine &line, const std::string &value) {
+                std::string error;
+                if (auto address = ListenAddress::parse(value, error))
+                    line.listen = *address;
+                return error;
+            } },
+        { "--data",
+            [](CommandLine &line, const std::string &value) {
+                line.dataDir = value;
+                return std::string();
+            } },
+        { "--site",
+            [](CommandLine &line, const std::string &value) {
+                line.siteFile = value;
+                return std::string();
+            } },
+        { "--downloads",
+            [](CommandLine &line, const std::string &value) {
+                line.downloadsDir = value;
+                return std::string();
+            } },
+        { "--demo-account",
+            [](CommandLine &line, const std::string &value) {
+                const auto colon = value.find(':');
+                if (colon == std::string::npos)
+                    return std::string("--demo-account expects EMAIL:PASSWORD");
+                DemoAccount account { normalizeEmail(value.substr(0, colon)), value.substr(colon + 1) };
+                if (!looksLikeEmail(account.email))
+                    return std::string("--demo-account has an invalid e-mail address");
+                if (!passwordLongEnough(account.password))
+                    return "--demo-account password must have at least " + std::to_string(kMinPasswordLength)
+                        + " characters";
+                line.demoAccount = std::move(account);
+                return std::string();
+            } },
     };
     return setters;
 }

@@ -9,20 +9,18 @@
 
 namespace vantrel::devconsole {
 
-struct DemoAccount
-{
+struct DemoAccount {
     std::string email;
     std::string password;
 };
 
-struct CommandLine
-{
+struct CommandLine {
     enum class Outcome { Run, Help, Refused };
 
     Outcome outcome = Outcome::Run;
-    std::string error;  // set when Refused
+    std::string error; // set when Refused
 
-    ListenAddress listen{"127.0.0.1", "127.0.0.1", 8787};
+    ListenAddress listen { "127.0.0.1", "127.0.0.1", 8787 };
     std::filesystem::path dataDir;
     std::optional<std::filesystem::path> siteFile;
     std::optional<std::filesystem::path> downloadsDir;

@@ -24,23 +24,34 @@ constexpr std::size_t kDownloadChunkBytes = 64 * 1024;
 std::string_view defaultMessage(int status)
 {
     switch (status) {
-    case 400: return "请求无效";
-    case 404: return "未找到";
-    case 405: return "不支持该请求方法";
-    case 411: return "请求内容必须带有 Content-Length";
-    case 413: return "请求内容过大";
-    case 415: return "不支持压缩的请求内容";
-    case 500: return "服务器内部错误";
-    default: return "请求失败";
+    case 400:
+        return "请求无效";
+    case 404:
+        return "未找到";
+    case 405:
+        return "不支持该请求方法";
+    case 411:
+        return "请求内容必须带有 Content-Length";
+    case 413:
+        return "请求内容过大";
+    case 415:
+        return "不支持压缩的请求内容";
+    case 500:
+        return "服务器内部错误";
+    default:
+        return "请求失败";
     }
 }
 
 std::string contentTypeFor(const std::filesystem::path &file)
 {
     const std::string extension = file.extension().string();
-    if (extension == ".zip") return "application/zip";
-    if (extension == ".json") return "application/json";
-    if (extension == ".txt" || file.filename() == "VERSION") return "text/plain; charset=utf-8";
+    if (extension == ".zip")
+        return "application/zip";
+    if (extension == ".json")
+        return "application/json";
+    if (extension == ".txt" || file.filename() == "VERSION")
+        return "text/plain; charset=utf-8";
     return "application/octet-stream";
 }
 
@@ -56,8 +67,8 @@ int unboundedBodyStatus(const httplib::Request &req)
         return 411;
     // The methods whose body httplib reads even without a length (a DELETE
     // without one has none).
-    const bool bodyReadAnyway = req.method == "POST" || req.method == "PUT" || req.method == "PATCH"
-                             || req.method == "PRI";
+    const bool bodyReadAnyway
+        = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "PRI";
     if (bodyReadAnyway && !req.has_header("Content-Length"))
         return 411;
     return 0;
@@ -75,8 +86,7 @@ DevConsoleServer::DevConsoleServer(DevConsoleSettings settings)
     m_nodes = std::make_unique<NodeStore>(*m_db);
     if (m_settings.downloadsDir)
         m_downloads = std::make_unique<DownloadFiles>(*m_settings.downloadsDir);
-    m_auth = std::make_unique<AuthApi>(*m_accounts, *m_codes, m_settings.site, m_settings.clock,
-                                       m_settings.codeSink);
+    m_auth = std::make_unique<AuthApi>(*m_accounts, *m_codes, m_settings.site, m_settings.clock, m_settings.codeSink);
     m_nodeApi = std::make_unique<NodeApi>(*m_accounts, *m_nodes, m_settings.clock);
     m_http = std::make_unique<httplib::Server>();
     installRoutes();
@@ -142,23 +152,21 @@ void DevConsoleServer::installRoutes()
         http.Post(pattern, std::move(handler));
     };
 
-    get("/api/system/config/site", [this](const Request &, Response &res) {
-        replyJson(res, m_settings.site.object());
-    });
+    get("/api/system/config/site",
+        [this](const Request &, Response &res) { replyJson(res, m_settings.site.object()); });
     post("/api/auth/sign-up/email", [this](const Request &req, Response &res) { m_auth->signUp(req, res); });
     post("/api/auth/sign-in/email", [this](const Request &req, Response &res) { m_auth->signIn(req, res); });
     post("/api/auth/email-otp/send-verification-otp",
-         [this](const Request &req, Response &res) { m_auth->sendCode(req, res); });
-    post("/api/auth/sign-in/email-otp",
-         [this](const Request &req, Response &res) { m_auth->signInWithCode(req, res); });
+        [this](const Request &req, Response &res) { m_auth->sendCode(req, res); });
+    post(
+        "/api/auth/sign-in/email-otp", [this](const Request &req, Response &res) { m_auth->signInWithCode(req, res); });
     post("/api/node/group/local", [this](const Request &req, Response &res) { m_nodeApi->localGroup(req, res); });
     post("/api/node/heartbeat", [this](const Request &req, Response &res) { m_nodeApi->heartbeat(req, res); });
     get("/download/(.+)", [this](const Request &req, Response &res) { serveDownload(req.matches[1], res); });
 
     // A known path asked with the wrong method says so instead of a bare 404.
-    const httplib::Server::Handler wrongMethod = [](const Request &, Response &res) {
-        refuse(res, 405, defaultMessage(405));
-    };
+    const httplib::Server::Handler wrongMethod
+        = [](const Request &, Response &res) { refuse(res, 405, defaultMessage(405)); };
     std::set<std::string> allPaths = getPaths;
     allPaths.insert(postPaths.begin(), postPaths.end());
     for (const auto &pattern : allPaths) {
@@ -203,8 +211,7 @@ void DevConsoleServer::serveDownload(const std::string &relativePath, httplib::R
     if (!*stream || error)
         return refuse(res, 404, defaultMessage(404));
 
-    res.set_content_provider(
-        static_cast<std::size_t>(size), contentTypeFor(*file),
+    res.set_content_provider(static_cast<std::size_t>(size), contentTypeFor(*file),
         [stream](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
             std::vector<char> buffer(std::min(length, kDownloadChunkBytes));
             stream->seekg(static_cast<std::streamoff>(offset));

@@ -24,8 +24,7 @@ class NodeStore;
 class OtpCodes;
 class SqliteDatabase;
 
-struct DevConsoleSettings
-{
+struct DevConsoleSettings {
     std::filesystem::path dataDir;
     SiteConfig site = SiteConfig::defaults();
     std::optional<std::filesystem::path> downloadsDir;

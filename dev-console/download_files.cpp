@@ -8,8 +8,7 @@ namespace fs = std::filesystem;
 
 DownloadFiles::DownloadFiles(const fs::path &root)
     : m_root(fs::canonical(root))
-{
-}
+{ }
 
 bool DownloadFiles::isSafeRelativePath(std::string_view relativePath)
 {
@@ -23,9 +22,8 @@ bool DownloadFiles::isSafeRelativePath(std::string_view relativePath)
             return false;
         start = end + 1;
     }
-    return std::none_of(relativePath.begin(), relativePath.end(), [](char c) {
-        return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    return std::none_of(relativePath.begin(), relativePath.end(),
+        [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::optional<fs::path> DownloadFiles::resolve(std::string_view relativePath) const

@@ -6,8 +6,8 @@
 
 namespace vantrel::devconsole {
 
-std::optional<JsonBody> JsonBody::read(const httplib::Request &req, httplib::Response &res,
-                                       std::initializer_list<const char *> stringFields)
+std::optional<JsonBody> JsonBody::read(
+    const httplib::Request &req, httplib::Response &res, std::initializer_list<const char *> stringFields)
 {
     JsonBody body;
     body.m_object = nlohmann::json::parse(req.body, nullptr, false);

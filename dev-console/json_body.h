@@ -21,8 +21,8 @@ class JsonBody
 public:
     // On any failure the 400 refusal is already written to `res` and nullopt
     // comes back, so handlers just return.
-    static std::optional<JsonBody> read(const httplib::Request &req, httplib::Response &res,
-                                        std::initializer_list<const char *> stringFields);
+    static std::optional<JsonBody> read(
+        const httplib::Request &req, httplib::Response &res, std::initializer_list<const char *> stringFields);
 
     const std::string &text(const std::string &field) const { return m_strings.at(field); }
     const nlohmann::json &object() const { return m_object; }

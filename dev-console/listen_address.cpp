@@ -11,7 +11,7 @@ namespace {
 
 bool isLoopbackIpv4(const std::string &host)
 {
-    in_addr address{};
+    in_addr address {};
     // inet_pton accepts only the strict dotted-quad form, unlike inet_aton.
     if (inet_pton(AF_INET, host.c_str(), &address) != 1)
         return false;
@@ -20,9 +20,8 @@ bool isLoopbackIpv4(const std::string &host)
 
 std::optional<int> parsePort(std::string_view text)
 {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.empty() || text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     int port = 0;
     std::from_chars(text.data(), text.data() + text.size(), port);
@@ -65,7 +64,7 @@ std::optional<ListenAddress> ListenAddress::parse(std::string_view text, std::st
         address.urlHost = host;
     } else {
         error = "refusing to listen on '" + host
-              + "': the development console only binds to loopback (127.0.0.0/8, localhost, [::1])";
+            + "': the development console only binds to loopback (127.0.0.0/8, localhost, [::1])";
         return std::nullopt;
     }
     return address;

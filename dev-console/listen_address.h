@@ -8,10 +8,9 @@ namespace vantrel::devconsole {
 
 // Where the console listens. Only loopback is accepted: the console has demo
 // accounts and no TLS, so it must never be reachable from the network.
-struct ListenAddress
-{
-    std::string bindHost;   // what the socket binds to
-    std::string urlHost;    // how it appears in a URL ("[::1]" for IPv6)
+struct ListenAddress {
+    std::string bindHost; // what the socket binds to
+    std::string urlHost; // how it appears in a URL ("[::1]" for IPv6)
     int port = 8787;
 
     std::string url(int actualPort) const;

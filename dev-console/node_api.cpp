@@ -16,8 +16,7 @@ NodeApi::NodeApi(AccountStore &accounts, NodeStore &nodes, Clock clock)
     : m_accounts(accounts)
     , m_nodes(nodes)
     , m_clock(std::move(clock))
-{
-}
+{ }
 
 void NodeApi::localGroup(const httplib::Request &req, httplib::Response &res)
 {
@@ -25,7 +24,7 @@ void NodeApi::localGroup(const httplib::Request &req, httplib::Response &res)
     if (!user)
         return refuse(res, 401, "请先登录");
     const NodeGroup group = m_nodes.localGroupFor(user->id);
-    replyJson(res, {{"id", group.id}, {"name", "本地节点组"}, {"token", group.token}});
+    replyJson(res, { { "id", group.id }, { "name", "本地节点组" }, { "token", group.token } });
 }
 
 void NodeApi::heartbeat(const httplib::Request &req, httplib::Response &res)
@@ -33,7 +32,7 @@ void NodeApi::heartbeat(const httplib::Request &req, httplib::Response &res)
     const auto groupId = m_nodes.groupForToken(bearerTokenFrom(req));
     if (!groupId)
         return refuse(res, 401, "节点令牌无效");
-    const auto body = JsonBody::read(req, res, {"node_id", "version"});
+    const auto body = JsonBody::read(req, res, { "node_id", "version" });
     if (!body)
         return;
     const auto ips = body->object().find("connect_ip");
@@ -43,9 +42,9 @@ void NodeApi::heartbeat(const httplib::Request &req, httplib::Response &res)
     if (body->text("node_id").empty())
         return refuse(res, 400, "字段 node_id 不能为空");
 
-    m_nodes.recordHeartbeat(*groupId, {body->text("node_id"), ips->get<std::vector<std::string>>(), body->text("version")},
-                            unixSeconds(m_clock()));
-    replyJson(res, {{"ok", true}});
+    m_nodes.recordHeartbeat(*groupId,
+        { body->text("node_id"), ips->get<std::vector<std::string>>(), body->text("version") }, unixSeconds(m_clock()));
+    replyJson(res, { { "ok", true } });
 }
 
 } // namespace vantrel::devconsole

@@ -41,11 +41,11 @@ NodeGroup NodeStore::localGroupFor(const std::string &userId)
     auto select = m_db.prepare("SELECT id, agent_token FROM node_groups WHERE user_id = ?1");
     select.bind(1, userId);
     if (select.step())
-        return {select.text(0), select.text(1)};
+        return { select.text(0), select.text(1) };
 
-    NodeGroup group{randomHex(kGroupIdBytes), randomHex(kAgentTokenBytes)};
-    auto insert = m_db.prepare(
-        "INSERT INTO node_groups (id, user_id, agent_token, agent_token_hash) VALUES (?1, ?2, ?3, ?4)");
+    NodeGroup group { randomHex(kGroupIdBytes), randomHex(kAgentTokenBytes) };
+    auto insert
+        = m_db.prepare("INSERT INTO node_groups (id, user_id, agent_token, agent_token_hash) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, group.id).bind(2, userId).bind(3, group.token).bind(4, sha256Hex(group.token));
     insert.step();
     return group;

@@ -10,14 +10,12 @@ namespace vantrel::devconsole {
 
 class SqliteDatabase;
 
-struct NodeGroup
-{
+struct NodeGroup {
     std::string id;
     std::string token;
 };
 
-struct Heartbeat
-{
+struct Heartbeat {
     std::string nodeId;
     std::vector<std::string> connectIps;
     std::string version;

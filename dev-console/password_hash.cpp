@@ -18,9 +18,12 @@ constexpr std::size_t kHashBytes = 32;
 std::vector<unsigned char> fromHex(std::string_view hex)
 {
     auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     std::vector<unsigned char> bytes;
@@ -38,10 +41,9 @@ std::vector<unsigned char> fromHex(std::string_view hex)
 
 std::string derive(std::string_view password, const std::vector<unsigned char> &salt, int iterations)
 {
-    std::array<unsigned char, kHashBytes> out{};
+    std::array<unsigned char, kHashBytes> out {};
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                          static_cast<int>(out.size()), out.data())
+            static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(out.size()), out.data())
         != 1)
         throw std::runtime_error("PBKDF2 failed");
     return toHex(out.data(), out.size());

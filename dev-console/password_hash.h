@@ -5,8 +5,7 @@
 
 namespace vantrel::devconsole {
 
-struct StoredPassword
-{
+struct StoredPassword {
     std::string saltHex;
     std::string hashHex;
     int iterations = 0;

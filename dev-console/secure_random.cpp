@@ -46,14 +46,14 @@ std::string randomDigits(int digitCount)
         range *= 10;
     // Rejection sampling: values at or above the last whole multiple of `range`
     // would make the low codes more likely than the high ones.
-    constexpr std::uint64_t space = std::uint64_t{1} << 32;
+    constexpr std::uint64_t space = std::uint64_t { 1 } << 32;
     const std::uint64_t limit = space - space % range;
     std::uint64_t value = 0;
     do {
         unsigned char bytes[4];
         fillRandom(bytes, sizeof bytes);
-        value = (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16)
-              | (std::uint64_t{bytes[2]} << 8) | std::uint64_t{bytes[3]};
+        value = (std::uint64_t { bytes[0] } << 24) | (std::uint64_t { bytes[1] } << 16)
+            | (std::uint64_t { bytes[2] } << 8) | std::uint64_t { bytes[3] };
     } while (value >= limit);
     value %= range;
 

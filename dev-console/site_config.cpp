@@ -7,17 +7,16 @@ namespace vantrel::devconsole {
 
 SiteConfig::SiteConfig(nlohmann::json object)
     : m_object(std::move(object))
-{
-}
+{ }
 
 SiteConfig SiteConfig::defaults()
 {
     return SiteConfig({
-        {"SITE_NAME", "Vantrel"},
-        {"SITE_DESCRIPTION", "Vantrel 本地开发控制台，用于在本机完整体验桌面客户端"},
-        {"NOTICE", ""},
-        {"LOGO_URL", ""},
-        {"ALLOW_REGISTER", true},
+        { "SITE_NAME", "Vantrel" },
+        { "SITE_DESCRIPTION", "Vantrel 本地开发控制台，用于在本机完整体验桌面客户端" },
+        { "NOTICE", "" },
+        { "LOGO_URL", "" },
+        { "ALLOW_REGISTER", true },
     });
 }
 

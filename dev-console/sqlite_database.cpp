@@ -61,8 +61,8 @@ std::string SqliteStatement::text(int column) const
     const auto *data = sqlite3_column_text(m_statement, column);
     if (!data)
         return {};
-    return std::string(reinterpret_cast<const char *>(data),
-                       static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    return std::string(
+        reinterpret_cast<const char *>(data), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
 std::int64_t SqliteStatement::integer(int column) const

@@ -15,13 +15,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(VANTREL_AGENT_BUILD)
-#    define VANTREL_AGENT_API __declspec(dllexport)
-#  else
-#    define VANTREL_AGENT_API __declspec(dllimport)
-#  endif
+#if defined(VANTREL_AGENT_BUILD)
+#define VANTREL_AGENT_API __declspec(dllexport)
 #else
-#  define VANTREL_AGENT_API __attribute__((visibility("default")))
+#define VANTREL_AGENT_API __declspec(dllimport)
+#endif
+#else
+#define VANTREL_AGENT_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

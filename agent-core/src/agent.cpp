@@ -11,15 +11,14 @@ constexpr std::size_t kLogPageSize = 500;
 
 nlohmann::ordered_json error(const std::string& message)
 {
-    return {{"error", message}};
+    return { { "error", message } };
 }
 
 } // namespace
 
 Agent::Agent()
     : log_(kLogCapacity)
-{
-}
+{ }
 
 Agent::~Agent()
 {
@@ -52,7 +51,7 @@ nlohmann::ordered_json Agent::start(std::string_view configJson)
 
     const std::lock_guard state(state_);
     worker_ = std::move(worker);
-    return {{"status", "started"}};
+    return { { "status", "started" } };
 }
 
 nlohmann::ordered_json Agent::stop()
@@ -63,20 +62,20 @@ nlohmann::ordered_json Agent::stop()
         return error("代理未在运行");
     worker->stop();
     log_.append("代理已停止");
-    return {{"status", "stopped"}};
+    return { { "status", "stopped" } };
 }
 
 nlohmann::ordered_json Agent::status() const
 {
     const std::lock_guard state(state_);
     const bool running = worker_ && worker_->alive();
-    return {{"running", running}, {"connected", running && worker_->connected()}};
+    return { { "running", running }, { "connected", running && worker_->connected() } };
 }
 
 nlohmann::ordered_json Agent::logs(std::int64_t offset) const
 {
     LogRing::Page page = log_.read(offset, kLogPageSize);
-    return {{"logs", std::move(page.lines)}, {"offset", page.next}};
+    return { { "logs", std::move(page.lines) }, { "offset", page.next } };
 }
 
 std::unique_ptr<AgentWorker> Agent::takeWorker()

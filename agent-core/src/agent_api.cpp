@@ -11,7 +11,7 @@ namespace {
 
 std::string errorJson(const std::string& message)
 {
-    return vantrel::compactJson(nlohmann::ordered_json{{"error", message}});
+    return vantrel::compactJson(nlohmann::ordered_json { { "error", message } });
 }
 
 vantrel::Agent& agent()
@@ -21,18 +21,15 @@ vantrel::Agent& agent()
 }
 
 // Nothing may throw across the C boundary: any failure becomes {"error":...}.
-template <typename Answer>
-char* answer(Answer&& produce) noexcept
+template <typename Answer> char* answer(Answer&& produce) noexcept
 {
     try {
         return vantrel::toCString(produce());
     } catch (const std::exception& failure) {
         try {
             return vantrel::toCString(errorJson(std::string("内部错误：") + failure.what()));
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) { }
+    } catch (...) { }
     return vantrel::toCString(R"({"error":"内部错误"})");
 }
 

@@ -19,8 +19,8 @@ using nlohmann::json;
 
 bool hasControlCharacter(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; });
+    return std::any_of(
+        text.begin(), text.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string requiredText(const json& object, const char* key, std::string_view missing, std::string_view invalid)
@@ -35,17 +35,16 @@ std::string requiredText(const json& object, const char* key, std::string_view m
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 std::string serverUrl(const json& object)
 {
     std::string server = requiredText(object, "server", "缺少服务器地址", "服务器地址必须是非空字符串");
     std::size_t hostStart = 0;
-    for (const std::string_view scheme : {"http://", "https://"}) {
+    for (const std::string_view scheme : { "http://", "https://" }) {
         if (startsWithNoCase(server, scheme))
             hostStart = scheme.size();
     }

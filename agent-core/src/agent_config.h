@@ -15,9 +15,9 @@ struct AgentConfig {
     std::vector<std::string> connectIps;
     bool debug = false;
     // The app never sends these; tests shorten them so they need not wait.
-    std::chrono::milliseconds heartbeatInterval{5000};
-    std::chrono::milliseconds retryInitial{1000};
-    std::chrono::milliseconds retryMax{30000};
+    std::chrono::milliseconds heartbeatInterval { 5000 };
+    std::chrono::milliseconds retryInitial { 1000 };
+    std::chrono::milliseconds retryMax { 30000 };
 };
 
 // The message is meant for the user and is written in Simplified Chinese.

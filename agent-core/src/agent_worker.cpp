@@ -15,9 +15,9 @@ std::string heartbeatBody(const AgentConfig& config)
 {
     // ordered_json keeps the keys in the order the console documents.
     const nlohmann::ordered_json body = {
-        {"node_id", config.nodeId},
-        {"connect_ip", config.connectIps},
-        {"version", kAgentVersion},
+        { "node_id", config.nodeId },
+        { "connect_ip", config.connectIps },
+        { "version", kAgentVersion },
     };
     return compactJson(body);
 }
@@ -42,8 +42,7 @@ AgentWorker::AgentWorker(AgentConfig config, LogRing& log)
     , log_(log)
     , body_(heartbeatBody(config_))
     , client_(config_.server + "/api/node/heartbeat", config_.token, stopRequested_)
-{
-}
+{ }
 
 AgentWorker::~AgentWorker()
 {

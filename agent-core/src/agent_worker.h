@@ -40,9 +40,9 @@ private:
     const AgentConfig config_;
     LogRing& log_;
     const std::string body_;
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> alive_{false};
-    std::atomic<bool> connected_{false};
+    std::atomic<bool> stopRequested_ { false };
+    std::atomic<bool> alive_ { false };
+    std::atomic<bool> connected_ { false };
     std::mutex sleepMutex_;
     std::condition_variable wake_;
     HeartbeatClient client_;

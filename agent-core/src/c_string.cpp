@@ -5,7 +5,7 @@
 
 namespace vantrel {
 namespace {
-char outOfMemory[1] = {'\0'};
+char outOfMemory[1] = { '\0' };
 } // namespace
 
 char* toCString(std::string_view text) noexcept

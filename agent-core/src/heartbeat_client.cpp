@@ -87,7 +87,7 @@ HeartbeatResult HeartbeatClient::send(const std::string& body)
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, body.c_str());
     if (const CURLMcode added = curl_multi_add_handle(multi_, easy_); added != CURLM_OK)
-        return {false, curl_multi_strerror(added)};
+        return { false, curl_multi_strerror(added) };
 
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     bool done = false;
@@ -95,7 +95,7 @@ HeartbeatResult HeartbeatClient::send(const std::string& body)
         int active = 0;
         if (const CURLMcode performed = curl_multi_perform(multi_, &active); performed != CURLM_OK) {
             curl_multi_remove_handle(multi_, easy_);
-            return {false, curl_multi_strerror(performed)};
+            return { false, curl_multi_strerror(performed) };
         }
         int queued = 0;
         while (const CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
@@ -110,12 +110,12 @@ HeartbeatResult HeartbeatClient::send(const std::string& body)
     curl_multi_remove_handle(multi_, easy_);
 
     if (result != CURLE_OK)
-        return {false, errorText_[0] != '\0' ? std::string(errorText_) : curl_easy_strerror(result)};
+        return { false, errorText_[0] != '\0' ? std::string(errorText_) : curl_easy_strerror(result) };
     long status = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200)
-        return {false, "HTTP " + std::to_string(status)};
-    return {true, {}};
+        return { false, "HTTP " + std::to_string(status) };
+    return { true, {} };
 }
 
 void HeartbeatClient::interrupt()

@@ -8,8 +8,8 @@
 namespace vantrel {
 
 struct HeartbeatResult {
-    bool accepted = false;   // the console answered 200
-    std::string failure;     // why not, when not accepted
+    bool accepted = false; // the console answered 200
+    std::string failure; // why not, when not accepted
 };
 
 // Posts heartbeats to one URL, reusing its connection. A send() in progress

@@ -8,8 +8,7 @@ namespace vantrel {
 
 // Compact UTF-8 with non-ASCII kept as itself; invalid UTF-8 (say, from a curl
 // error message) is replaced instead of throwing.
-template <typename Json>
-std::string compactJson(const Json& value)
+template <typename Json> std::string compactJson(const Json& value)
 {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -10,7 +10,7 @@ namespace {
 std::string localTimestamp()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
+    std::tm local {};
 #if defined(_WIN32)
     localtime_s(&local, &now);
 #else
@@ -25,8 +25,7 @@ std::string localTimestamp()
 
 LogRing::LogRing(std::size_t capacity)
     : capacity_(std::max<std::size_t>(capacity, 1))
-{
-}
+{ }
 
 void LogRing::append(std::string_view message)
 {
@@ -45,7 +44,8 @@ LogRing::Page LogRing::read(std::int64_t offset, std::size_t maxLines) const
 {
     const std::lock_guard lock(mutex_);
     const std::uint64_t oldest = next_ - lines_.size();
-    const std::uint64_t first = offset < 0 ? oldest : std::max<std::uint64_t>(oldest, static_cast<std::uint64_t>(offset));
+    const std::uint64_t first
+        = offset < 0 ? oldest : std::max<std::uint64_t>(oldest, static_cast<std::uint64_t>(offset));
 
     Page page;
     if (first >= next_) {

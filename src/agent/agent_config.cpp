@@ -5,11 +5,11 @@ Json AgentConfig::toJson() const
     Json addresses = Json::array();
     for (const QString &address : connectIp)
         addresses.push_back(address.toStdString());
-    return Json{
-        {"server", server.toStdString()},
-        {"token", token.toStdString()},
-        {"node_id", nodeId.toStdString()},
-        {"connect_ip", std::move(addresses)},
-        {"debug", debug},
+    return Json {
+        { "server", server.toStdString() },
+        { "token", token.toStdString() },
+        { "node_id", nodeId.toStdString() },
+        { "connect_ip", std::move(addresses) },
+        { "debug", debug },
     };
 }

@@ -38,16 +38,15 @@ CText cTextCopy(const std::string &text)
 
 QString decodeUtf8(const std::string &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (decoder.hasError())
         throw AgentCoreAnswerError("代理核心库返回的文本不是合法的 UTF-8");
     return text;
 }
 
-template<typename Function>
-Function bind(void *library, const char *name)
+template <typename Function> Function bind(void *library, const char *name)
 {
     return reinterpret_cast<Function>(DynamicLibrary::symbol(library, libraryFileName(), name));
 }

@@ -2,28 +2,27 @@
 
 #include "agent/agent_answers.h"
 #include "agent/agent_core_ffi.h"
-#include "console/api_service.h"
 #include "agent/local_addresses.h"
+#include "common/uncaught_error.h"
+#include "console/api_service.h"
 #include "platform/platform_services.h"
 #include "platform/stored_credentials.h"
 #include "platform/stored_keys.h"
-#include "common/uncaught_error.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
 
 AgentService::AgentService(QObject *parent)
-    : AgentService(ApiService::getServerUrl(), PollIntervals{}, parent)
-{
-}
+    : AgentService(ApiService::getServerUrl(), PollIntervals {}, parent)
+{ }
 
 AgentService::AgentService(QString serverUrl, PollIntervals intervals, QObject *parent)
     : QObject(parent)
     , _agentCore(AgentCoreFFI::instance())
     , _serverUrl(std::move(serverUrl))
     , _intervals(intervals)
-    , _config{.server = _serverUrl, .token = {}, .nodeId = {}, .connectIp = {}, .debug = false}
+    , _config { .server = _serverUrl, .token = {}, .nodeId = {}, .connectIp = {}, .debug = false }
 {
     runDetached("AgentService::_loadConfig", _loadConfig());
 }
@@ -50,7 +49,7 @@ QCoro::Task<> AgentService::_loadConfig()
     const QString token = (co_await StoredCredentials::read(StoredKeys::token)).value_or(QString());
     if (!self)
         co_return;
-    _config = AgentConfig{
+    _config = AgentConfig {
         .server = server,
         .token = token,
         .nodeId = nodeId,
@@ -115,7 +114,7 @@ void AgentService::_stopPolling()
 {
     // A listener may stop the agent from inside a tick, while the timer is still
     // delivering it: stopped at once, deleted once the tick has returned.
-    for (QTimer **timer : {&_statusTimer, &_logTimer}) {
+    for (QTimer **timer : { &_statusTimer, &_logTimer }) {
         if (*timer) {
             (*timer)->stop();
             (*timer)->deleteLater();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/agent_config.h"
-#include "common/json.h"
 #include "agent/observable.h"
+#include "common/json.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,8 +33,8 @@ class AgentService : public QObject, public Observable
 
 public:
     struct PollIntervals {
-        std::chrono::milliseconds status{2000};
-        std::chrono::milliseconds logs{1000};
+        std::chrono::milliseconds status { 2000 };
+        std::chrono::milliseconds logs { 1000 };
     };
     static constexpr qsizetype maxLogLines = 1000;
 

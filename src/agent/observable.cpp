@@ -6,7 +6,7 @@ Observable::ListenerId Observable::addListener(Listener listener)
 {
     const ListenerId id = _nextId++;
     if (!_disposed)
-        _listeners.push_back({id, std::move(listener)});
+        _listeners.push_back({ id, std::move(listener) });
     return id;
 }
 
@@ -25,8 +25,8 @@ void Observable::notifyListeners()
     for (const Entry &entry : _listeners)
         round.push_back(entry.id);
     for (const ListenerId id : round) {
-        const auto found = std::find_if(_listeners.begin(), _listeners.end(),
-                                        [id](const Entry &entry) { return entry.id == id; });
+        const auto found
+            = std::find_if(_listeners.begin(), _listeners.end(), [id](const Entry &entry) { return entry.id == id; });
         if (found == _listeners.end())
             continue;
         const Listener listener = found->listener; // the call may remove its own entry

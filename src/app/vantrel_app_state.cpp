@@ -7,8 +7,7 @@
 
 VantrelAppState::VantrelAppState(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void VantrelAppState::componentComplete()
 {

@@ -1,6 +1,12 @@
 #include "common/build_settings.h"
 
 namespace BuildSettings {
-QString consoleBaseUrl() { return QStringLiteral(VANTREL_CONSOLE_URL); }
-QString downloadBaseUrl() { return QStringLiteral(VANTREL_DOWNLOAD_URL); }
+QString consoleBaseUrl()
+{
+    return QStringLiteral(VANTREL_CONSOLE_URL);
+}
+QString downloadBaseUrl()
+{
+    return QStringLiteral(VANTREL_DOWNLOAD_URL);
+}
 }

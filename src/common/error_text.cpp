@@ -7,7 +7,6 @@ QString errorText(std::exception_ptr error)
     } catch (const std::exception &e) {
         if (*e.what())
             return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    } catch (...) { }
     return QStringLiteral("未知错误");
 }

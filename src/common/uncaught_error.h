@@ -14,8 +14,7 @@ void runDetached(const char *where, QCoro::Task<> task);
 
 // Runs a synchronous callback (a timer tick); a failure goes to reportUncaught
 // instead of unwinding through the event loop.
-template<typename Callback>
-void runGuarded(const char *where, Callback &&callback) noexcept
+template <typename Callback> void runGuarded(const char *where, Callback &&callback) noexcept
 {
     try {
         callback();

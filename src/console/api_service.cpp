@@ -9,8 +9,7 @@
 ApiService::ApiService(QString baseUrl, QObject *parent)
     : QObject(parent)
     , _baseUrl(std::move(baseUrl))
-{
-}
+{ }
 
 QString ApiService::getServerUrl()
 {

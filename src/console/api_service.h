@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/cookie_jar.h"
 #include "common/json.h"
+#include "console/cookie_jar.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -36,8 +36,8 @@ QString decode(const QByteArray &contentTypeField, const QByteArray &body)
     if (!contentType.charset.isEmpty()) {
         QStringDecoder named(contentType.charset.constData());
         // Qt takes "locale" for this machine's own encoding: no charset a console can mean.
-        const bool local = QStringConverter::encodingForName(contentType.charset.constData())
-            == QStringConverter::System;
+        const bool local
+            = QStringConverter::encodingForName(contentType.charset.constData()) == QStringConverter::System;
         if (named.isValid() && !local)
             return named.decode(body);
     } else if (contentType.mimeType == "application/json") {

@@ -25,8 +25,7 @@ struct JobOwner {
 KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::milliseconds timeout)
     : _service(std::move(service))
     , _timeout(timeout)
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job *job, QString action)
 {

@@ -13,8 +13,8 @@ class Job;
 class KeychainCredentialStore : public CredentialStore
 {
 public:
-    explicit KeychainCredentialStore(QString service = QStringLiteral("Vantrel"),
-                                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    explicit KeychainCredentialStore(
+        QString service = QStringLiteral("Vantrel"), std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;

@@ -9,8 +9,7 @@
 #include <exception>
 
 namespace {
-template<typename Register>
-void attempt(const char *service, Register &&registration)
+template <typename Register> void attempt(const char *service, Register &&registration)
 {
     try {
         registration();
@@ -22,7 +21,9 @@ void attempt(const char *service, Register &&registration)
 
 void registerPlatformServices()
 {
-    attempt("preferences store", [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
+    attempt("preferences store",
+        [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
     attempt("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
-    attempt("credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
+    attempt(
+        "credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
 }

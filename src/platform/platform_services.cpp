@@ -15,8 +15,7 @@ Registry &registry()
     return instance;
 }
 
-template<typename T>
-T &require(const std::shared_ptr<T> &service, const char *what)
+template <typename T> T &require(const std::shared_ptr<T> &service, const char *what)
 {
     if (!service)
         throw StoreError(QStringLiteral("%1不可用").arg(QString::fromUtf8(what)));
@@ -25,11 +24,29 @@ T &require(const std::shared_ptr<T> &service, const char *what)
 }
 
 namespace PlatformServices {
-void setCredentialStore(std::shared_ptr<CredentialStore> store) { registry().credentials = std::move(store); }
-void setPreferencesStore(std::shared_ptr<PreferencesStore> store) { registry().preferences = std::move(store); }
-void setUrlOpener(std::shared_ptr<UrlOpener> opener) { registry().urlOpener = std::move(opener); }
+void setCredentialStore(std::shared_ptr<CredentialStore> store)
+{
+    registry().credentials = std::move(store);
+}
+void setPreferencesStore(std::shared_ptr<PreferencesStore> store)
+{
+    registry().preferences = std::move(store);
+}
+void setUrlOpener(std::shared_ptr<UrlOpener> opener)
+{
+    registry().urlOpener = std::move(opener);
+}
 
-CredentialStore &credentialStore() { return require(registry().credentials, "凭据存储"); }
-PreferencesStore &preferencesStore() { return require(registry().preferences, "偏好设置存储"); }
-UrlOpener &urlOpener() { return require(registry().urlOpener, "浏览器打开服务"); }
+CredentialStore &credentialStore()
+{
+    return require(registry().credentials, "凭据存储");
+}
+PreferencesStore &preferencesStore()
+{
+    return require(registry().preferences, "偏好设置存储");
+}
+UrlOpener &urlOpener()
+{
+    return require(registry().urlOpener, "浏览器打开服务");
+}
 }

@@ -4,13 +4,11 @@
 
 SettingsPreferencesStore::SettingsPreferencesStore()
     : _settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
-{
-}
+{ }
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString &iniFile)
     : _settings(iniFile, QSettings::IniFormat)
-{
-}
+{ }
 
 std::optional<QString> SettingsPreferencesStore::value(const QString &key) const
 {

@@ -3,7 +3,7 @@
 #include <QLatin1StringView>
 
 namespace StoredKeys {
-inline constexpr QLatin1StringView authCookies{"auth_cookies"};
-inline constexpr QLatin1StringView token{"token"};
-inline constexpr QLatin1StringView nodeId{"node_id"};
+inline constexpr QLatin1StringView authCookies { "auth_cookies" };
+inline constexpr QLatin1StringView token { "token" };
+inline constexpr QLatin1StringView nodeId { "node_id" };
 }

@@ -20,12 +20,13 @@
 namespace {
 const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
 
-const QRegularExpression uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+const QRegularExpression uuidV4(
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 // A service whose constructor's load has completed.
 std::unique_ptr<AgentService> loadedService()
 {
-    auto service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals{});
+    auto service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals {});
     QSignalSpy changed(service.get(), &AgentService::changed);
     if (!changed.wait())
         qWarning("the first configuration load did not finish");
@@ -115,11 +116,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("addresses");
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("addresses") << QStringList{"192.168.1.5", "10.0.0.2"}
+        QTest::newRow("addresses") << QStringList { "192.168.1.5", "10.0.0.2" }
                                    << QByteArray(R"({"server":"https://控制台.example/","token":"令牌\"1","node_id":)"
                                                  R"("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40","connect_ip":)"
                                                  R"(["192.168.1.5","10.0.0.2"],"debug":false})");
-        QTest::newRow("none") << QStringList{}
+        QTest::newRow("none") << QStringList {}
                               << QByteArray(R"({"server":"https://控制台.example/","token":"令牌\"1","node_id":)"
                                             R"("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40","connect_ip":[],"debug":false})");
     }
@@ -127,10 +128,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, addresses);
         QFETCH(QByteArray, text);
-        const AgentConfig config{.server = QStringLiteral("https://控制台.example/"),
-                                 .token = QStringLiteral("令牌\"1"),
-                                 .nodeId = QStringLiteral("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40"),
-                                 .connectIp = addresses};
+        const AgentConfig config { .server = QStringLiteral("https://控制台.example/"),
+            .token = QStringLiteral("令牌\"1"),
+            .nodeId = QStringLiteral("5f0c8a2e-1b3d-4c5e-8f7a-9b0c1d2e3f40"),
+            .connectIp = addresses };
         QCOMPARE(QByteArray::fromStdString(config.toJson().dump()), text);
     }
 

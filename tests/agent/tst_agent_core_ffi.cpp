@@ -18,7 +18,7 @@ namespace {
 Call operation(const QByteArray &function)
 {
     if (function == "StartAgent")
-        return [](AgentCoreFFI &core) { core.startAgent(Json{{"server", "http://127.0.0.1:1"}}); };
+        return [](AgentCoreFFI &core) { core.startAgent(Json { { "server", "http://127.0.0.1:1" } }); };
     if (function == "StopAgent")
         return [](AgentCoreFFI &core) { core.stopAgent(); };
     if (function == "GetStatus")
@@ -76,7 +76,8 @@ private Q_SLOTS:
 
     void missingLibraryFailsUntilItIsThere()
     {
-        const QByteArray name = "libvantrel_fake_late_" + QByteArray::number(QCoreApplication::applicationPid()) + ".so";
+        const QByteArray name
+            = "libvantrel_fake_late_" + QByteArray::number(QCoreApplication::applicationPid()) + ".so";
         const QString late = QString::fromUtf8(FakeCore::libraryDirectory() + '/' + name);
         QFile::remove(late);
 
@@ -102,7 +103,7 @@ private Q_SLOTS:
     void everyAnswerIsReleasedOnce_data()
     {
         QTest::addColumn<QByteArray>("function");
-        for (const char *function : {"StartAgent", "StopAgent", "GetStatus", "GetLogs", "GetVersion"})
+        for (const char *function : { "StartAgent", "StopAgent", "GetStatus", "GetLogs", "GetVersion" })
             QTest::newRow(function) << QByteArray(function);
     }
     void everyAnswerIsReleasedOnce()
@@ -124,10 +125,10 @@ private Q_SLOTS:
         const QString parseError = QStringLiteral("parse");
         QTest::newRow("NULL start") << QByteArray("StartAgent") << true << QByteArray() << answerError << 0;
         QTest::newRow("NULL version") << QByteArray("GetVersion") << true << QByteArray() << answerError << 0;
-        QTest::newRow("invalid UTF-8 status") << QByteArray("GetStatus") << false << QByteArray("{\"running\":\"\xff\"}")
-                                              << answerError << 1;
-        QTest::newRow("truncated UTF-8 version") << QByteArray("GetVersion") << false << QByteArray("1.0\xe4\xb8")
-                                                 << answerError << 1;
+        QTest::newRow("invalid UTF-8 status")
+            << QByteArray("GetStatus") << false << QByteArray("{\"running\":\"\xff\"}") << answerError << 1;
+        QTest::newRow("truncated UTF-8 version")
+            << QByteArray("GetVersion") << false << QByteArray("1.0\xe4\xb8") << answerError << 1;
         QTest::newRow("array start") << QByteArray("StartAgent") << false << QByteArray("[\"status\"]") << answerError
                                      << 1;
         QTest::newRow("string stop") << QByteArray("StopAgent") << false << QByteArray("\"stopped\"") << answerError
@@ -157,7 +158,8 @@ private Q_SLOTS:
 
     void startPassesCompactConfig()
     {
-        const Json config{{"server", "https://控制台.example"}, {"token", "t"}, {"connect_ip", Json::array({"10.0.0.2"})}};
+        const Json config { { "server", "https://控制台.example" }, { "token", "t" },
+            { "connect_ip", Json::array({ "10.0.0.2" }) } };
         const QByteArray expected = R"({"server":"https://控制台.example","token":"t","connect_ip":["10.0.0.2"]})";
         AgentCoreFFI::instance().startAgent(config);
         QCOMPARE(_fake.lastConfig(), expected);
@@ -173,14 +175,17 @@ private Q_SLOTS:
 
     void versionIsExactText()
     {
-        _fake.setAnswer("GetVersion", "\xef\xbb\xbf" "1.2.3-测试 \n");
+        _fake.setAnswer("GetVersion",
+            "\xef\xbb\xbf"
+            "1.2.3-测试 \n");
         QCOMPARE(AgentCoreFFI::instance().getVersion(), QStringLiteral("\ufeff1.2.3-测试 \n"));
     }
 
     void textEndsAtFirstNul()
     {
         _fake.setAnswer("GetStatus", QByteArray("{\"running\":true}\0garbage", 24));
-        QCOMPARE(QByteArray::fromStdString(AgentCoreFFI::instance().getStatus().dump()), QByteArray("{\"running\":true}"));
+        QCOMPARE(
+            QByteArray::fromStdString(AgentCoreFFI::instance().getStatus().dump()), QByteArray("{\"running\":true}"));
     }
 
     void logsOffsetKeepsLow32Bits_data()

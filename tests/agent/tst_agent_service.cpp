@@ -56,7 +56,7 @@ QByteArray logsAnswer(int first, int count, qint64 offset)
     Json lines = Json::array();
     for (int i = first; i < first + count; ++i)
         lines.push_back("line " + std::to_string(i));
-    return QByteArray::fromStdString(Json{{"logs", lines}, {"offset", offset}}.dump());
+    return QByteArray::fromStdString(Json { { "logs", lines }, { "offset", offset } }.dump());
 }
 
 // Makes the next bridge request open another library, until the guard goes.
@@ -105,25 +105,25 @@ private Q_SLOTS:
                                        << 0 << false << false << false;
         QTest::newRow("stop succeeds") << true << QByteArray("StopAgent") << QByteArray(R"({"status":null})") << 1
                                        << false << false << false;
-        QTest::newRow("stop refused keeps polling") << true << QByteArray("StopAgent")
-                                                    << QByteArray(R"({"error":"未运行"})") << 0 << true << false << true;
-        QTest::newRow("status unchanged") << true << QByteArray("GetStatus")
-                                          << QByteArray(R"({"running":true,"connected":false})") << 0 << true << false
-                                          << true;
-        QTest::newRow("only connected flips") << true << QByteArray("GetStatus")
-                                              << QByteArray(R"({"running":true,"connected":true})") << 1 << true << true
-                                              << true;
-        QTest::newRow("agent ended on its own") << true << QByteArray("GetStatus") << QByteArray(R"({"connected":true})")
-                                                << 1 << false << true << true;
-        QTest::newRow("running as a string") << true << QByteArray("GetStatus")
-                                             << QByteArray(R"({"running":"true","connected":1})") << 1 << false << false
-                                             << true;
+        QTest::newRow("stop refused keeps polling")
+            << true << QByteArray("StopAgent") << QByteArray(R"({"error":"未运行"})") << 0 << true << false << true;
+        QTest::newRow("status unchanged")
+            << true << QByteArray("GetStatus") << QByteArray(R"({"running":true,"connected":false})") << 0 << true
+            << false << true;
+        QTest::newRow("only connected flips")
+            << true << QByteArray("GetStatus") << QByteArray(R"({"running":true,"connected":true})") << 1 << true
+            << true << true;
+        QTest::newRow("agent ended on its own")
+            << true << QByteArray("GetStatus") << QByteArray(R"({"connected":true})") << 1 << false << true << true;
+        QTest::newRow("running as a string")
+            << true << QByteArray("GetStatus") << QByteArray(R"({"running":"true","connected":1})") << 1 << false
+            << false << true;
         QTest::newRow("logs arrive") << true << QByteArray("GetLogs") << QByteArray(R"({"logs":["a"],"offset":3})") << 1
                                      << true << false << true;
-        QTest::newRow("no lines, new offset") << true << QByteArray("GetLogs") << QByteArray(R"({"logs":[],"offset":7})")
-                                              << 0 << true << false << true;
-        QTest::newRow("null lines") << true << QByteArray("GetLogs") << QByteArray(R"({"logs":null,"offset":null})") << 0
-                                    << true << false << true;
+        QTest::newRow("no lines, new offset")
+            << true << QByteArray("GetLogs") << QByteArray(R"({"logs":[],"offset":7})") << 0 << true << false << true;
+        QTest::newRow("null lines") << true << QByteArray("GetLogs") << QByteArray(R"({"logs":null,"offset":null})")
+                                    << 0 << true << false << true;
     }
     void operationNotifies()
     {
@@ -209,7 +209,7 @@ private Q_SLOTS:
         _fake.setAnswer("GetLogs", R"({"logs":["c"]})");
         service._pollLogs();
         QCOMPARE(service.logOffset(), qint64(5));
-        QCOMPARE(service.logs(), QStringList({"a", "b", "c"}));
+        QCOMPARE(service.logs(), QStringList({ "a", "b", "c" }));
     }
 
     // Through the real timer path (short injected intervals): the failure is reported,
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, function);
         QFETCH(QByteArray, answer);
         FakePlatform platform;
-        Subject subject({.status = 1ms, .logs = 1ms});
+        Subject subject({ .status = 1ms, .logs = 1ms });
         AgentService &service = *subject.service;
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         _fake.setAnswer("GetLogs", R"({"logs":["kept"],"offset":4})");
@@ -299,7 +299,7 @@ private Q_SLOTS:
         service.addListener([&] { calls << "last"; });
         service.removeListener(removed);
         subject.startRunning();
-        QCOMPARE(calls, QStringList({"first", "last"}));
+        QCOMPARE(calls, QStringList({ "first", "last" }));
     }
 
     void listenerRemovedDuringNotificationIsNotCalled()
@@ -316,7 +316,7 @@ private Q_SLOTS:
         closing = service.addListener([&] { calls << "closing"; });
         service.addListener([&] { calls << "last"; });
         subject.startRunning();
-        QCOMPARE(calls, QStringList({"first", "last"}));
+        QCOMPARE(calls, QStringList({ "first", "last" }));
     }
 
     void disposeDuringNotificationEndsTheRound()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         });
         service.addListener([&] { calls << "later"; });
         subject.startRunning();
-        QCOMPARE(calls, QStringList({"disposing"}));
+        QCOMPARE(calls, QStringList({ "disposing" }));
     }
 
     void constructorFailsWithoutAgentCore()
@@ -355,7 +355,6 @@ private Q_SLOTS:
         QCOMPARE(service.connectIp(), addresses);
         QCOMPARE(_fake.lastConfig(), QByteArray::fromStdString(service.config().toJson().dump()));
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestAgentService)

@@ -9,7 +9,7 @@ void AgentCoreTestCase::initTestCase()
 {
     QVERIFY2(agent.isLoaded(), qPrintable(agent.loadError()));
     // The tests talk to loopback only; a proxy from the environment must not intervene.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
         qunsetenv(name);
 }
 

@@ -24,5 +24,5 @@ protected:
     bool connected() { return agent.status().value("connected").toBool(); }
     bool running() { return agent.status().value("running").toBool(); }
 
-    AgentLibrary agent{VANTREL_AGENT_LIBRARY};
+    AgentLibrary agent { VANTREL_AGENT_LIBRARY };
 };

@@ -10,13 +10,13 @@
 QJsonObject configFor(const QByteArray& server)
 {
     return {
-        {"server", QString::fromUtf8(server)},
-        {"token", kToken},
-        {"node_id", kNodeId},
-        {"connect_ip", QJsonArray{"127.0.0.1"}},
-        {"debug", false},
-        {"heartbeat_interval_ms", 20},
-        {"retry_initial_ms", 20},
+        { "server", QString::fromUtf8(server) },
+        { "token", kToken },
+        { "node_id", kNodeId },
+        { "connect_ip", QJsonArray { "127.0.0.1" } },
+        { "debug", false },
+        { "heartbeat_interval_ms", 20 },
+        { "retry_initial_ms", 20 },
     };
 }
 

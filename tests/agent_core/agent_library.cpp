@@ -47,8 +47,7 @@ QString lastLoaderError()
 }
 #endif
 
-template <typename Function>
-bool resolve(Handle library, const char* name, Function& target, QString& error)
+template <typename Function> bool resolve(Handle library, const char* name, Function& target, QString& error)
 {
     target = reinterpret_cast<Function>(findSymbol(library, name));
     if (target == nullptr && error.isEmpty())

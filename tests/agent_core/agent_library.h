@@ -41,5 +41,5 @@ private:
     decltype(&::GetLogs) logs_ = nullptr;
     decltype(&::GetVersion) version_ = nullptr;
     decltype(&::FreeCString) free_ = nullptr;
-    std::atomic<int> badAnswers_{0};
+    std::atomic<int> badAnswers_ { 0 };
 };

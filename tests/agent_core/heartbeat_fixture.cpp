@@ -6,7 +6,7 @@ HeartbeatFixture::HeartbeatFixture()
     server_.Post("/api/node/heartbeat", [this](const httplib::Request& request, httplib::Response& response) {
         const std::lock_guard lock(mutex_);
         ++requests_;
-        last_ = Request{
+        last_ = Request {
             QByteArray::fromStdString(request.get_header_value("Authorization")),
             QByteArray::fromStdString(request.get_header_value("Content-Type")),
             QByteArray::fromStdString(request.body),

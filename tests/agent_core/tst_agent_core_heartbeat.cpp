@@ -57,7 +57,7 @@ void TestAgentCoreHeartbeat::heartbeatCarriesTokenAndBody()
     HeartbeatFixture console;
     QVERIFY(console.isListening());
     QJsonObject config = configFor(console.url());
-    config.insert("connect_ip", QJsonArray{"127.0.0.1", "::1"});
+    config.insert("connect_ip", QJsonArray { "127.0.0.1", "::1" });
 
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
 
@@ -111,7 +111,7 @@ void TestAgentCoreHeartbeat::retryDelayDoublesUpToCap()
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
 
     QTRY_VERIFY_WITH_TIMEOUT(retryDelaysFrom(before).size() >= 5, kWaitMs);
-    QCOMPARE(retryDelaysFrom(before).mid(0, 5), (QStringList{"0.01", "0.02", "0.04", "0.04", "0.04"}));
+    QCOMPARE(retryDelaysFrom(before).mid(0, 5), (QStringList { "0.01", "0.02", "0.04", "0.04", "0.04" }));
     QVERIFY(!connected());
 }
 
@@ -125,7 +125,7 @@ void TestAgentCoreHeartbeat::acceptedHeartbeatResetsRetryDelay()
     const qint64 before = nextLogOffset();
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
     QTRY_VERIFY_WITH_TIMEOUT(retryDelaysFrom(before).size() >= 3, kWaitMs);
-    QCOMPARE(retryDelaysFrom(before).mid(0, 3), (QStringList{"0.01", "0.02", "0.04"}));
+    QCOMPARE(retryDelaysFrom(before).mid(0, 3), (QStringList { "0.01", "0.02", "0.04" }));
 
     console.answerWith(200);
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
@@ -171,8 +171,8 @@ void TestAgentCoreHeartbeat::stopIsPrompt()
         break;
     }
     case StopPhase::RequestHanging:
-        QCOMPARE(agent.start(toJson(configFor(loopbackUrl(silent.serverPort())))).value("status").toString(),
-                 "started");
+        QCOMPARE(
+            agent.start(toJson(configFor(loopbackUrl(silent.serverPort())))).value("status").toString(), "started");
         QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kWaitMs);
         hanging.reset(silent.nextPendingConnection());
         hanging->setParent(nullptr);
@@ -186,7 +186,7 @@ void TestAgentCoreHeartbeat::stopIsPrompt()
     const QJsonObject answer = agent.stop();
     const qint64 elapsed = timer.elapsed();
 
-    QCOMPARE(answer, (QJsonObject{{"status", "stopped"}}));
+    QCOMPARE(answer, (QJsonObject { { "status", "stopped" } }));
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stop took %1 ms").arg(elapsed)));
     QVERIFY(!running());
 }

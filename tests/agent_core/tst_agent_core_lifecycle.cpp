@@ -34,11 +34,11 @@ void TestAgentCoreLifecycle::versionIsProjectVersion()
 void TestAgentCoreLifecycle::startAndStop()
 {
     const qint64 before = nextLogOffset();
-    QCOMPARE(agent.start(toJson(configFor(loopbackUrl(refusingPort())))), (QJsonObject{{"status", "started"}}));
-    QCOMPARE(agent.status(), (QJsonObject{{"running", true}, {"connected", false}}));
+    QCOMPARE(agent.start(toJson(configFor(loopbackUrl(refusingPort())))), (QJsonObject { { "status", "started" } }));
+    QCOMPARE(agent.status(), (QJsonObject { { "running", true }, { "connected", false } }));
 
-    QCOMPARE(agent.stop(), (QJsonObject{{"status", "stopped"}}));
-    QCOMPARE(agent.status(), (QJsonObject{{"running", false}, {"connected", false}}));
+    QCOMPARE(agent.stop(), (QJsonObject { { "status", "stopped" } }));
+    QCOMPARE(agent.status(), (QJsonObject { { "running", false }, { "connected", false } }));
 
     const QStringList lines = logsFrom(before);
     QVERIFY(!lines.isEmpty());
@@ -66,7 +66,7 @@ void TestAgentCoreLifecycle::rejectsBadConfig_data()
     QTest::newRow("null pointer") << QByteArray();
     QTest::newRow("empty text") << QByteArray("");
     QTest::newRow("not JSON") << QByteArray("{\"server\": ");
-    QTest::newRow("JSON array") << QJsonDocument(QJsonArray{good}).toJson();
+    QTest::newRow("JSON array") << QJsonDocument(QJsonArray { good }).toJson();
     QTest::newRow("missing server") << without("server");
     QTest::newRow("server not http") << with("server", "ftp://127.0.0.1:21");
     QTest::newRow("server without scheme") << with("server", "127.0.0.1:8787");
@@ -78,7 +78,7 @@ void TestAgentCoreLifecycle::rejectsBadConfig_data()
     QTest::newRow("missing node_id") << without("node_id");
     QTest::newRow("empty node_id") << with("node_id", "");
     QTest::newRow("connect_ip not array") << with("connect_ip", "127.0.0.1");
-    QTest::newRow("connect_ip with number") << with("connect_ip", QJsonArray{"127.0.0.1", 5});
+    QTest::newRow("connect_ip with number") << with("connect_ip", QJsonArray { "127.0.0.1", 5 });
     QTest::newRow("debug not bool") << with("debug", "yes");
     QTest::newRow("zero heartbeat interval") << with("heartbeat_interval_ms", 0);
 }
@@ -89,7 +89,7 @@ void TestAgentCoreLifecycle::rejectsBadConfig()
 
     const QJsonObject answer = config.isNull() ? agent.startWithNull() : agent.start(config);
 
-    QCOMPARE(answer.keys(), QStringList{"error"});
+    QCOMPARE(answer.keys(), QStringList { "error" });
     QVERIFY2(answer.value("error").toString().startsWith("配置无效："), qPrintable(answer.value("error").toString()));
     QVERIFY(!running());
 }
@@ -102,7 +102,7 @@ void TestAgentCoreLifecycle::rejectsSecondStart()
 
     QJsonObject other = configFor(console.url());
     other.insert("node_id", "other-node");
-    QCOMPARE(agent.start(toJson(other)), (QJsonObject{{"error", "代理已在运行"}}));
+    QCOMPARE(agent.start(toJson(other)), (QJsonObject { { "error", "代理已在运行" } }));
 
     // The first agent keeps running with its own configuration.
     const int seen = console.requestCount();
@@ -115,11 +115,11 @@ void TestAgentCoreLifecycle::rejectsSecondStart()
 
 void TestAgentCoreLifecycle::stopWhenStoppedIsError()
 {
-    QCOMPARE(agent.stop(), (QJsonObject{{"error", "代理未在运行"}}));
+    QCOMPARE(agent.stop(), (QJsonObject { { "error", "代理未在运行" } }));
 
     QCOMPARE(agent.start(toJson(configFor(loopbackUrl(refusingPort())))).value("status").toString(), "started");
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
-    QCOMPARE(agent.stop(), (QJsonObject{{"error", "代理未在运行"}}));
+    QCOMPARE(agent.stop(), (QJsonObject { { "error", "代理未在运行" } }));
 }
 
 void TestAgentCoreLifecycle::concurrentStartsStartOnce()
@@ -138,8 +138,8 @@ void TestAgentCoreLifecycle::concurrentStartsStartOnce()
     for (std::thread& caller : callers)
         caller.join();
 
-    const auto started = std::count(answers.begin(), answers.end(), QJsonObject{{"status", "started"}});
-    const auto refused = std::count(answers.begin(), answers.end(), QJsonObject{{"error", "代理已在运行"}});
+    const auto started = std::count(answers.begin(), answers.end(), QJsonObject { { "status", "started" } });
+    const auto refused = std::count(answers.begin(), answers.end(), QJsonObject { { "error", "代理已在运行" } });
     QCOMPARE(started, 1);
     QCOMPARE(refused, kCallers - 1);
 }

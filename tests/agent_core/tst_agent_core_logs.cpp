@@ -67,7 +67,7 @@ void TestAgentCoreLogs::logOffsetsOutsideRange()
     QCOMPARE(agent.logs(std::numeric_limits<qint32>::min()), fromOldest);
 
     const qint64 next = nextLogOffset();
-    for (const qint64 beyond : {next + 1, next + 1000, qint64(std::numeric_limits<qint32>::max())}) {
+    for (const qint64 beyond : { next + 1, next + 1000, qint64(std::numeric_limits<qint32>::max()) }) {
         const QJsonObject page = agent.logs(static_cast<qint32>(beyond));
         QVERIFY(page.value("logs").toArray().isEmpty());
         QCOMPARE(page.value("offset").toInteger(), next);

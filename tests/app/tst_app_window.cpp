@@ -61,7 +61,8 @@ private Q_SLOTS:
         _platform->credentials->release();
         if (window()) {
             QObject *state = find("vantrelApp")->property("state").value<QObject *>();
-            QTRY_VERIFY(state->property("initialized").toBool() || !state->property("startupError").toString().isEmpty());
+            QTRY_VERIFY(
+                state->property("initialized").toBool() || !state->property("startupError").toString().isEmpty());
         }
         _engine.reset();
         _platform.reset();
@@ -103,7 +104,8 @@ private Q_SLOTS:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         FakePlatform &platform = *_platform;
         platform.credentials->values.insert("token", "t");
-        platform.credentials->failure = QStringLiteral("读取系统钥匙串失败：The name org.freedesktop.secrets was not provided by any .service files");
+        platform.credentials->failure = QStringLiteral(
+            "读取系统钥匙串失败：The name org.freedesktop.secrets was not provided by any .service files");
         platform.credentials->hold();
         load();
         screenshot(QStringLiteral("loading") + suffix);

@@ -15,11 +15,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariantMap>("stored");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("token only") << QVariantMap{{"token", "t"}} << true;
-        QTest::newRow("token and cookies") << QVariantMap{{"token", "t"}, {"auth_cookies", "sid=1"}} << true;
-        QTest::newRow("cookies without token") << QVariantMap{{"auth_cookies", "sid=1"}} << false;
-        QTest::newRow("empty token") << QVariantMap{{"token", ""}} << false;
-        QTest::newRow("nothing") << QVariantMap{} << false;
+        QTest::newRow("token only") << QVariantMap { { "token", "t" } } << true;
+        QTest::newRow("token and cookies") << QVariantMap { { "token", "t" }, { "auth_cookies", "sid=1" } } << true;
+        QTest::newRow("cookies without token") << QVariantMap { { "auth_cookies", "sid=1" } } << false;
+        QTest::newRow("empty token") << QVariantMap { { "token", "" } } << false;
+        QTest::newRow("nothing") << QVariantMap {} << false;
     }
     void settlesByStoredToken()
     {

@@ -8,8 +8,7 @@ class TestErrorText : public QObject
 {
     Q_OBJECT
 
-    template<typename E>
-    static std::exception_ptr thrown(E error)
+    template <typename E> static std::exception_ptr thrown(E error)
     {
         try {
             throw error;
@@ -22,7 +21,7 @@ private Q_SLOTS:
     void texts()
     {
         QCOMPARE(errorText(thrown(std::runtime_error("无法连接到控制台：Connection refused"))),
-                 QStringLiteral("无法连接到控制台：Connection refused"));
+            QStringLiteral("无法连接到控制台：Connection refused"));
         // Failures must never show as a blank line on screen.
         QCOMPARE(errorText(thrown(std::runtime_error(""))), QStringLiteral("未知错误"));
         QCOMPARE(errorText(thrown(42)), QStringLiteral("未知错误"));

@@ -114,8 +114,8 @@ private Q_SLOTS:
         QCOMPARE(contentType, method == "POST" ? QList<QByteArray> { "application/json" } : QList<QByteArray> {});
         QVERIFY(!request.hasHeader("Cookie"));
         // A POST says how long its body is, also when it has none; a GET sends no length.
-        const QList<QByteArray> length = method == "POST" ? QList<QByteArray> { QByteArray::number(body.size()) }
-                                                          : QList<QByteArray> {};
+        const QList<QByteArray> length
+            = method == "POST" ? QList<QByteArray> { QByteArray::number(body.size()) } : QList<QByteArray> {};
         QCOMPARE(request.headerValues("Content-Length"), length);
     }
 

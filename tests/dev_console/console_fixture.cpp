@@ -40,8 +40,8 @@ std::string cookieValue(const httplib::Result &result)
     return match.hasMatch() ? match.captured(1).toStdString() : std::string();
 }
 
-httplib::Result postJson(httplib::Client &client, const std::string &path, const json &body,
-                         const httplib::Headers &headers)
+httplib::Result postJson(
+    httplib::Client &client, const std::string &path, const json &body, const httplib::Headers &headers)
 {
     return client.Post(path.c_str(), headers, body.dump(), "application/json");
 }
@@ -93,13 +93,13 @@ bool ConsoleFixture::stillServing()
 httplib::Result ConsoleFixture::signUp(const std::string &email, const std::string &password, const std::string &name)
 {
     auto c = client();
-    return postJson(c, "/api/auth/sign-up/email", {{"email", email}, {"password", password}, {"name", name}});
+    return postJson(c, "/api/auth/sign-up/email", { { "email", email }, { "password", password }, { "name", name } });
 }
 
 std::string ConsoleFixture::sessionFor(const std::string &email, const std::string &password)
 {
     auto c = client();
-    const auto result = postJson(c, "/api/auth/sign-in/email", {{"email", email}, {"password", password}});
+    const auto result = postJson(c, "/api/auth/sign-in/email", { { "email", email }, { "password", password } });
     return result && result->status == 200 ? cookieValue(result) : std::string();
 }
 
@@ -115,11 +115,11 @@ httplib::Result ConsoleFixture::nodeGroup(const std::string &cookieHeader)
 httplib::Result ConsoleFixture::requestCode(const std::string &email)
 {
     auto c = client();
-    return postJson(c, "/api/auth/email-otp/send-verification-otp", {{"email", email}, {"type", "sign-in"}});
+    return postJson(c, "/api/auth/email-otp/send-verification-otp", { { "email", email }, { "type", "sign-in" } });
 }
 
 httplib::Result ConsoleFixture::signInWithCode(const std::string &email, const std::string &code)
 {
     auto c = client();
-    return postJson(c, "/api/auth/sign-in/email-otp", {{"email", email}, {"otp", code}});
+    return postJson(c, "/api/auth/sign-in/email-otp", { { "email", email }, { "otp", code } });
 }

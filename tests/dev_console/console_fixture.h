@@ -27,8 +27,8 @@ bool hasMessage(const httplib::Result &result);
 QString messageOf(const httplib::Result &result);
 // The session cookie's value from the answer's Set-Cookie, empty when it has none.
 std::string cookieValue(const httplib::Result &result);
-httplib::Result postJson(httplib::Client &client, const std::string &path, const nlohmann::json &body,
-                         const httplib::Headers &headers = {});
+httplib::Result postJson(
+    httplib::Client &client, const std::string &path, const nlohmann::json &body, const httplib::Headers &headers = {});
 
 } // namespace console_test
 

@@ -33,8 +33,7 @@ public:
     std::optional<std::string> last(const std::string &email) const;
 
 private:
-    struct Codes
-    {
+    struct Codes {
         mutable std::mutex mutex;
         std::map<std::string, std::string> byEmail;
     };

@@ -41,7 +41,8 @@ private slots:
 
     void siteConfigFromFile()
     {
-        const json custom = {{"SITE_NAME", "测试站"}, {"NOTICE", "维护中"}, {"ALLOW_REGISTER", true}, {"EXTRA", 3}};
+        const json custom
+            = { { "SITE_NAME", "测试站" }, { "NOTICE", "维护中" }, { "ALLOW_REGISTER", true }, { "EXTRA", 3 } };
         const QString file = m_dataDir->filePath(QStringLiteral("site.json"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -137,12 +138,24 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("status");
-        QTest::newRow("taken e-mail, other case and spaces") << " TAKEN@example.com" << "long enough" << "X" << 409;
-        QTest::newRow("password of 7 characters") << "new@example.com" << "1234567" << "X" << 400;
-        QTest::newRow("password of 8 Chinese characters") << "new@example.com" << "一二三四五六七八" << "X" << 200;
-        QTest::newRow("blank name") << "new@example.com" << "long enough" << "   " << 400;
-        QTest::newRow("e-mail without @") << "new.example.com" << "long enough" << "X" << 400;
-        QTest::newRow("e-mail without domain dot") << "new@localhost" << "long enough" << "X" << 400;
+        QTest::newRow("taken e-mail, other case and spaces") << " TAKEN@example.com"
+                                                             << "long enough"
+                                                             << "X" << 409;
+        QTest::newRow("password of 7 characters") << "new@example.com"
+                                                  << "1234567"
+                                                  << "X" << 400;
+        QTest::newRow("password of 8 Chinese characters") << "new@example.com"
+                                                          << "一二三四五六七八"
+                                                          << "X" << 200;
+        QTest::newRow("blank name") << "new@example.com"
+                                    << "long enough"
+                                    << "   " << 400;
+        QTest::newRow("e-mail without @") << "new.example.com"
+                                          << "long enough"
+                                          << "X" << 400;
+        QTest::newRow("e-mail without domain dot") << "new@localhost"
+                                                   << "long enough"
+                                                   << "X" << 400;
     }
     void signUpValidation()
     {
@@ -166,11 +179,16 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
-        QTest::newRow("right password") << "cy@example.com" << "right password" << 200;
-        QTest::newRow("e-mail in other case") << "  CY@EXAMPLE.com" << "right password" << 200;
-        QTest::newRow("wrong password") << "cy@example.com" << "wrong password" << 401;
-        QTest::newRow("password in other case") << "cy@example.com" << "RIGHT PASSWORD" << 401;
-        QTest::newRow("unknown e-mail") << "nobody@example.com" << "right password" << 401;
+        QTest::newRow("right password") << "cy@example.com"
+                                        << "right password" << 200;
+        QTest::newRow("e-mail in other case") << "  CY@EXAMPLE.com"
+                                              << "right password" << 200;
+        QTest::newRow("wrong password") << "cy@example.com"
+                                        << "wrong password" << 401;
+        QTest::newRow("password in other case") << "cy@example.com"
+                                                << "RIGHT PASSWORD" << 401;
+        QTest::newRow("unknown e-mail") << "nobody@example.com"
+                                        << "right password" << 401;
     }
     void signIn()
     {
@@ -180,8 +198,8 @@ private slots:
         QCOMPARE(signUp("cy@example.com", "right password")->status, 200);
 
         auto c = client();
-        const auto result = postJson(c, "/api/auth/sign-in/email",
-                                     {{"email", email.toStdString()}, {"password", password.toStdString()}});
+        const auto result = postJson(
+            c, "/api/auth/sign-in/email", { { "email", email.toStdString() }, { "password", password.toStdString() } });
         QVERIFY(result);
         QCOMPARE(result->status, status);
         if (status == 200) {

@@ -35,7 +35,7 @@ private slots:
         const auto sent = requestCode(" Di@Example.com");
         QVERIFY(sent);
         QCOMPARE(sent->status, 200);
-        QCOMPARE(bodyOf(sent), json({{"success", true}}));
+        QCOMPARE(bodyOf(sent), json({ { "success", true } }));
         const auto code = m_codes->last("di@example.com");
         QVERIFY(code);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(QString::fromStdString(*code)).hasMatch());
@@ -134,7 +134,7 @@ private slots:
     void registrationClosed()
     {
         auto s = settings();
-        const json closed = {{"SITE_NAME", "Vantrel"}, {"ALLOW_REGISTER", false}};
+        const json closed = { { "SITE_NAME", "Vantrel" }, { "ALLOW_REGISTER", false } };
         const QString file = m_dataDir->filePath(QStringLiteral("closed.json"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));

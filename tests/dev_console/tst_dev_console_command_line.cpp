@@ -1,6 +1,6 @@
 // The development console's executable and its command line.
-#include "console_fixture.h"
 #include "command_line.h"
+#include "console_fixture.h"
 #include "listen_address.h"
 
 #include <QFile>
@@ -84,19 +84,19 @@ private slots:
         QTest::addColumn<int>("outcome");
         using O = CommandLine::Outcome;
         QTest::newRow("no options") << QStringList() << int(O::Run);
-        QTest::newRow("all options") << QStringList{"--listen", "127.0.0.1:0", "--data", "/tmp/d", "--site", "s.json",
-                                                    "--downloads", "/tmp/f", "--demo-account", "a@b.co:pass:word"}
+        QTest::newRow("all options") << QStringList { "--listen", "127.0.0.1:0", "--data", "/tmp/d", "--site", "s.json",
+            "--downloads", "/tmp/f", "--demo-account", "a@b.co:pass:word" }
                                      << int(O::Run);
-        QTest::newRow("option=value") << QStringList{"--listen=localhost:1"} << int(O::Run);
-        QTest::newRow("help") << QStringList{"--listen", "127.0.0.1:1", "--help"} << int(O::Help);
-        QTest::newRow("unknown option") << QStringList{"--verbose"} << int(O::Refused);
-        QTest::newRow("positional argument") << QStringList{"serve"} << int(O::Refused);
-        QTest::newRow("missing value") << QStringList{"--data"} << int(O::Refused);
-        QTest::newRow("empty value") << QStringList{"--data", ""} << int(O::Refused);
-        QTest::newRow("public listen") << QStringList{"--listen", "0.0.0.0:8787"} << int(O::Refused);
-        QTest::newRow("demo account without password") << QStringList{"--demo-account", "a@b.co"} << int(O::Refused);
-        QTest::newRow("demo account, short password") << QStringList{"--demo-account", "a@b.co:short"}
-                                                      << int(O::Refused);
+        QTest::newRow("option=value") << QStringList { "--listen=localhost:1" } << int(O::Run);
+        QTest::newRow("help") << QStringList { "--listen", "127.0.0.1:1", "--help" } << int(O::Help);
+        QTest::newRow("unknown option") << QStringList { "--verbose" } << int(O::Refused);
+        QTest::newRow("positional argument") << QStringList { "serve" } << int(O::Refused);
+        QTest::newRow("missing value") << QStringList { "--data" } << int(O::Refused);
+        QTest::newRow("empty value") << QStringList { "--data", "" } << int(O::Refused);
+        QTest::newRow("public listen") << QStringList { "--listen", "0.0.0.0:8787" } << int(O::Refused);
+        QTest::newRow("demo account without password") << QStringList { "--demo-account", "a@b.co" } << int(O::Refused);
+        QTest::newRow("demo account, short password")
+            << QStringList { "--demo-account", "a@b.co:short" } << int(O::Refused);
     }
     void commandLine()
     {
@@ -127,8 +127,8 @@ private slots:
         const QString demoPassword = QStringLiteral("demo-secret-password");
         QProcess process;
         process.start(QStringLiteral(VANTREL_DEV_CONSOLE_EXE),
-                      {"--listen", "127.0.0.1:0", "--data", m_dataDir->filePath(QStringLiteral("exe")),
-                       "--demo-account", "demo@example.com:" + demoPassword});
+            { "--listen", "127.0.0.1:0", "--data", m_dataDir->filePath(QStringLiteral("exe")), "--demo-account",
+                "demo@example.com:" + demoPassword });
         QVERIFY(process.waitForStarted());
 
         const QByteArray ready = readLine(process);
@@ -141,25 +141,25 @@ private slots:
 
         httplib::Client c("127.0.0.1", port);
         const auto signedIn = postJson(c, "/api/auth/sign-in/email",
-                                       {{"email", "demo@example.com"}, {"password", demoPassword.toStdString()}});
+            { { "email", "demo@example.com" }, { "password", demoPassword.toStdString() } });
         QVERIFY(signedIn);
         QCOMPARE(signedIn->status, 200);
         const std::string session = cookieValue(signedIn);
-        const auto group = c.Post("/api/node/group/local", {{"Cookie", "vantrel_session=" + session}}, "",
-                                  "application/json");
+        const auto group
+            = c.Post("/api/node/group/local", { { "Cookie", "vantrel_session=" + session } }, "", "application/json");
         QCOMPARE(group->status, 200);
         const std::string agentToken = bodyOf(group).value("token", "");
 
         QCOMPARE(postJson(c, "/api/auth/email-otp/send-verification-otp",
-                          {{"email", "Demo@Example.com"}, {"type", "sign-in"}})
+                     { { "email", "Demo@Example.com" }, { "type", "sign-in" } })
                      ->status,
-                 200);
+            200);
         const QByteArray codeLine = readLine(process);
         const auto codeMatch = QRegularExpression(QStringLiteral("^one-time code for demo@example\\.com: ([0-9]{6})$"))
                                    .match(QString::fromUtf8(codeLine));
         QVERIFY2(codeMatch.hasMatch(), codeLine.constData());
         const auto byCode = postJson(c, "/api/auth/sign-in/email-otp",
-                                     {{"email", "demo@example.com"}, {"otp", codeMatch.captured(1).toStdString()}});
+            { { "email", "demo@example.com" }, { "otp", codeMatch.captured(1).toStdString() } });
         QCOMPARE(byCode->status, 200);
 
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -178,16 +178,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("help") << QStringList{"--help"} << 0;
-        QTest::newRow("any address") << QStringList{"--listen", "0.0.0.0:8787"} << 2;
-        QTest::newRow("private address") << QStringList{"--listen", "10.0.0.1:1"} << 2;
-        QTest::newRow("IPv6 any") << QStringList{"--listen", "[::]:8787"} << 2;
-        QTest::newRow("port out of range") << QStringList{"--listen", "127.0.0.1:70000"} << 2;
-        QTest::newRow("unknown option") << QStringList{"--port", "8787"} << 2;
-        QTest::newRow("missing value") << QStringList{"--listen"} << 2;
-        QTest::newRow("missing site file") << QStringList{"--site", "{dir}/missing.json"} << 2;
-        QTest::newRow("site file not an object") << QStringList{"--site", "{dir}/array.json"} << 2;
-        QTest::newRow("downloads not a folder") << QStringList{"--downloads", "{dir}/array.json"} << 2;
+        QTest::newRow("help") << QStringList { "--help" } << 0;
+        QTest::newRow("any address") << QStringList { "--listen", "0.0.0.0:8787" } << 2;
+        QTest::newRow("private address") << QStringList { "--listen", "10.0.0.1:1" } << 2;
+        QTest::newRow("IPv6 any") << QStringList { "--listen", "[::]:8787" } << 2;
+        QTest::newRow("port out of range") << QStringList { "--listen", "127.0.0.1:70000" } << 2;
+        QTest::newRow("unknown option") << QStringList { "--port", "8787" } << 2;
+        QTest::newRow("missing value") << QStringList { "--listen" } << 2;
+        QTest::newRow("missing site file") << QStringList { "--site", "{dir}/missing.json" } << 2;
+        QTest::newRow("site file not an object") << QStringList { "--site", "{dir}/array.json" } << 2;
+        QTest::newRow("downloads not a folder") << QStringList { "--downloads", "{dir}/array.json" } << 2;
     }
     void executableRefuses()
     {
@@ -201,7 +201,7 @@ private slots:
 
         QProcess process;
         process.start(QStringLiteral(VANTREL_DEV_CONSOLE_EXE),
-                      args + QStringList{"--data", m_dataDir->filePath(QStringLiteral("exe"))});
+            args + QStringList { "--data", m_dataDir->filePath(QStringLiteral("exe")) });
         QVERIFY(process.waitForFinished(15000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), exitCode);

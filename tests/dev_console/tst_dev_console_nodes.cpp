@@ -63,9 +63,8 @@ private slots:
         const QByteArray good = R"({"node_id":"node-1","connect_ip":["192.168.1.20"],"version":"1.0.0"})";
         QTest::newRow("valid token") << "Bearer {token}" << good << 200;
         QTest::newRow("scheme in lower case") << "bearer {token}" << good << 200;
-        QTest::newRow("no connect addresses") << "Bearer {token}"
-                                              << QByteArray(R"({"node_id":"n","connect_ip":[],"version":"1"})")
-                                              << 200;
+        QTest::newRow("no connect addresses")
+            << "Bearer {token}" << QByteArray(R"({"node_id":"n","connect_ip":[],"version":"1"})") << 200;
         QTest::newRow("no header") << "" << good << 401;
         QTest::newRow("bogus token") << "Bearer " + QString(64, u'f') << good << 401;
         QTest::newRow("token without scheme") << "{token}" << good << 401;
@@ -74,8 +73,7 @@ private slots:
             << "Bearer {token}" << QByteArray(R"({"node_id":"n","connect_ip":"1.2.3.4","version":"1"})") << 400;
         QTest::newRow("connect_ip with a number")
             << "Bearer {token}" << QByteArray(R"({"node_id":"n","connect_ip":[1],"version":"1"})") << 400;
-        QTest::newRow("missing node_id") << "Bearer {token}"
-                                         << QByteArray(R"({"connect_ip":[],"version":"1"})") << 400;
+        QTest::newRow("missing node_id") << "Bearer {token}" << QByteArray(R"({"connect_ip":[],"version":"1"})") << 400;
         QTest::newRow("empty node_id") << "Bearer {token}"
                                        << QByteArray(R"({"node_id":"","connect_ip":[],"version":"1"})") << 400;
     }
@@ -97,7 +95,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->status, status);
         if (status == 200)
-            QCOMPARE(bodyOf(result), json({{"ok", true}}));
+            QCOMPARE(bodyOf(result), json({ { "ok", true } }));
         else
             QVERIFY(hasMessage(result));
     }

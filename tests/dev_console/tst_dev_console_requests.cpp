@@ -14,8 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-httplib::Result send(httplib::Client &client, const QByteArray &method, const std::string &path,
-                     const std::string &body)
+httplib::Result send(
+    httplib::Client &client, const QByteArray &method, const std::string &path, const std::string &body)
 {
     if (method == "GET")
         return client.Get(path.c_str());
@@ -72,23 +72,22 @@ private slots:
                                     << QByteArray("{\"email\":null,\"password\":\"12345678\"}") << 400;
         QTest::newRow("invalid UTF-8") << QByteArray("POST") << signIn
                                        << QByteArray("{\"email\":\"\xff\xfe\",\"password\":\"12345678\"}") << 400;
-        QTest::newRow("oversized body")
-            << QByteArray("POST") << QByteArray("/api/auth/sign-up/email")
-            << QByteArray("{\"name\":\"" + QByteArray(100 * 1024, 'a') + "\"}") << 413;
+        QTest::newRow("oversized body") << QByteArray("POST") << QByteArray("/api/auth/sign-up/email")
+                                        << QByteArray("{\"name\":\"" + QByteArray(100 * 1024, 'a') + "\"}") << 413;
         QTest::newRow("heartbeat body not an object")
             << QByteArray("POST") << QByteArray("/api/node/heartbeat") << QByteArray("[]") << 401;
-        QTest::newRow("unknown API path") << QByteArray("GET") << QByteArray("/api/nothing-here") << QByteArray()
-                                          << 404;
-        QTest::newRow("unknown path, POST") << QByteArray("POST") << QByteArray("/api/auth/sign-out")
-                                            << QByteArray("{}") << 404;
+        QTest::newRow("unknown API path")
+            << QByteArray("GET") << QByteArray("/api/nothing-here") << QByteArray() << 404;
+        QTest::newRow("unknown path, POST")
+            << QByteArray("POST") << QByteArray("/api/auth/sign-out") << QByteArray("{}") << 404;
         QTest::newRow("root") << QByteArray("GET") << QByteArray("/") << QByteArray() << 404;
         QTest::newRow("GET on a POST path") << QByteArray("GET") << signIn << QByteArray() << 405;
-        QTest::newRow("POST on a GET path") << QByteArray("POST") << QByteArray("/api/system/config/site")
-                                            << QByteArray("{}") << 405;
-        QTest::newRow("DELETE on node group") << QByteArray("DELETE") << QByteArray("/api/node/group/local")
-                                              << QByteArray() << 405;
-        QTest::newRow("PUT on a download") << QByteArray("PUT") << QByteArray("/download/VERSION")
-                                           << QByteArray("x") << 405;
+        QTest::newRow("POST on a GET path")
+            << QByteArray("POST") << QByteArray("/api/system/config/site") << QByteArray("{}") << 405;
+        QTest::newRow("DELETE on node group")
+            << QByteArray("DELETE") << QByteArray("/api/node/group/local") << QByteArray() << 405;
+        QTest::newRow("PUT on a download")
+            << QByteArray("PUT") << QByteArray("/download/VERSION") << QByteArray("x") << 405;
     }
     void badRequests()
     {
@@ -116,8 +115,7 @@ private slots:
                                         << QByteArray("PK\x03\x04zip");
         QTest::newRow("dot-dot") << QByteArray("/download/../secret.txt") << 404 << QByteArray();
         QTest::newRow("encoded dot-dot") << QByteArray("/download/%2e%2e/secret.txt") << 404 << QByteArray();
-        QTest::newRow("encoded slashes") << QByteArray("/download/app%2f..%2f..%2fsecret.txt") << 404
-                                         << QByteArray();
+        QTest::newRow("encoded slashes") << QByteArray("/download/app%2f..%2f..%2fsecret.txt") << 404 << QByteArray();
         QTest::newRow("dot-dot inside") << QByteArray("/download/app/../VERSION") << 404 << QByteArray();
         QTest::newRow("absolute, encoded") << QByteArray("/download/%2fetc%2fpasswd") << 404 << QByteArray();
         QTest::newRow("absolute, double slash") << QByteArray("/download//etc/passwd") << 404 << QByteArray();
@@ -141,7 +139,8 @@ private slots:
         QVERIFY(write(root.filePath(QStringLiteral("files/VERSION")), "1.2.3\n"));
         QVERIFY(write(root.filePath(QStringLiteral("files/app/vantrel-macos-arm64.zip")), QByteArray("PK\x03\x04zip")));
         QVERIFY(write(root.filePath(QStringLiteral("secret.txt")), "secret"));
-        QVERIFY(QFile::link(root.filePath(QStringLiteral("secret.txt")), root.filePath(QStringLiteral("files/escape"))));
+        QVERIFY(
+            QFile::link(root.filePath(QStringLiteral("secret.txt")), root.filePath(QStringLiteral("files/escape"))));
 
         auto s = settings();
         s.downloadsDir = root.filePath(QStringLiteral("files")).toStdString();
@@ -177,22 +176,19 @@ private slots:
         QTest::newRow("chunked body over the bound")
             << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                           "Transfer-Encoding: chunked\r\n\r\n")
-                   + chunk + chunk + "0\r\n\r\n"
+                + chunk + chunk + "0\r\n\r\n"
             << 411;
-        QTest::newRow("small chunked body")
-            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                          "2\r\n{}\r\n0\r\n\r\n")
-            << 411;
+        QTest::newRow("small chunked body") << QByteArray(
+            "POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "2\r\n{}\r\n0\r\n\r\n") << 411;
         QTest::newRow("POST without length, closed after the body")
-            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n{}")
-            << 411;
-        QTest::newRow("compressed body")
-            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
-                          "Content-Length: 2\r\n\r\n{}")
-            << 415;
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n{}") << 411;
+        QTest::newRow("compressed body") << QByteArray(
+            "POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
+            "Content-Length: 2\r\n\r\n{}")
+                                         << 415;
         QTest::newRow("plain body with a length still served")
-            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}")
-            << 400;
+            << QByteArray("POST /api/auth/sign-in/email HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}") << 400;
     }
     void unboundedBodiesRefused()
     {

@@ -35,7 +35,8 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
         SettingsPreferencesStore store;
         store.setValue(QStringLiteral("node_id"), QStringLiteral("n-1"));
-        QCOMPARE(SettingsPreferencesStore().value(QStringLiteral("node_id")), std::optional<QString>(QStringLiteral("n-1")));
+        QCOMPARE(
+            SettingsPreferencesStore().value(QStringLiteral("node_id")), std::optional<QString>(QStringLiteral("n-1")));
         QFile file(home.filePath(QStringLiteral("Vantrel/Vantrel.conf")));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QVERIFY(file.readAll().contains("n-1"));
