@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // What polling the agent costs the UI thread: each poll through the bridge and the
 // service against the floor of the bare C call and release, in one run.
 #include "fake_core.h"

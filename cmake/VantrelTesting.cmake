@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vantrel contributors
+# SPDX-License-Identifier: Apache-2.0
+
 # Every test executable is registered the same way: the target and the CTest entry
 # share one name, tst_<unit>, built from tst_<unit>.cpp beside the calling list file,
 # run headless with the built libraries on its search path.

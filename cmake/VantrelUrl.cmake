@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Vantrel contributors
+# SPDX-License-Identifier: Apache-2.0
+
 # A build-time URL must be https unless it points at this machine, and must not
 # end in a slash: request paths are appended to it as they stand.
 function(vantrel_check_url name value)

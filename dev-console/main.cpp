@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 #include "command_line.h"
 #include "dev_console_server.h"
 

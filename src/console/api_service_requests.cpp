@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // The requests of ApiService; its state and the stored sign-in are in api_service.cpp.
 #include "console/api_service.h"
 

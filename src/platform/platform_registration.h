@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // Registers the real platform backends of this machine. One that cannot be set up

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
 #include "heartbeat_fixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // Accounts, sessions and the site configuration of the development console.
 #include "console_fixture.h"
 

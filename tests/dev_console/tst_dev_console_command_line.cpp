@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // The development console's executable and its command line.
 #include "command_line.h"
 #include "console_fixture.h"

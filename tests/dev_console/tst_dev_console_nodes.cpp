@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // The local node group and the agent heartbeat of the development console.
 #include "console_fixture.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 // Request hygiene and downloads of the development console.
 #include "console_fixture.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
 #include "await_task.h"
 #include "dev_console_process.h"
 #include "fake_stores.h"
