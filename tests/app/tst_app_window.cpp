@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "fake_stores.h"
+#include "user_input.h"
 
 #include "app/entry_point.h"
 
@@ -121,9 +122,7 @@ private Q_SLOTS:
         screenshot(QStringLiteral("startup-error") + suffix);
 
         platform.credentials->failure.clear();
-        QQuickItem *retry = find("retryButton");
-        QVERIFY(retry);
-        QMetaObject::invokeMethod(retry, "clicked");
+        CLICK_ITEM(window(), "retryButton");
         QTRY_VERIFY(find("signedInView"));
         setDark(false);
     }
