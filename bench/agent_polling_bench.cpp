@@ -82,29 +82,39 @@ void logsBridge(benchmark::State &state)
     }
 }
 
-// The whole tick as the timers run it: bridge, flags or lines kept (at the 1000-line
-// bound once warm), notification.
-template <void (AgentService::*poll)()> void servicePoll(benchmark::State &state)
-{
-    fakeCore();
-    FakePlatform platform;
-    AgentService service(QStringLiteral("http://127.0.0.1:9"), {});
-    int notified = 0;
-    service.addListener([&] { ++notified; });
-    if (!QTest::qWaitFor([&] { return notified > 0; })) {
-        state.SkipWithError("the configuration load did not finish");
-        return;
-    }
-    for (auto _ : state)
-        (service.*poll)();
 }
+
+// The whole tick as the timers run it: bridge, flags or lines kept (at the 1000-line
+// bound once warm), notification. A friend of the service, which keeps its ticks private.
+class AgentPollingBench
+{
+public:
+    template <void (AgentService::*poll)()> static void servicePoll(benchmark::State &state)
+    {
+        fakeCore();
+        FakePlatform platform;
+        AgentService service(QStringLiteral("http://127.0.0.1:9"), {});
+        int notified = 0;
+        service.addListener([&] { ++notified; });
+        if (!QTest::qWaitFor([&] { return notified > 0; })) {
+            state.SkipWithError("the configuration load did not finish");
+            return;
+        }
+        for (auto _ : state)
+            (service.*poll)();
+    }
+    static void statusPoll(benchmark::State &state) { servicePoll<&AgentService::_pollStatus>(state); }
+    static void logPoll(benchmark::State &state) { servicePoll<&AgentService::_pollLogs>(state); }
+};
+
+namespace {
 
 BENCHMARK(statusFloor);
 BENCHMARK(statusBridge);
 BENCHMARK(logsFloor);
 BENCHMARK(logsBridge);
-BENCHMARK(servicePoll<&AgentService::_pollStatus>)->Name("serviceStatusPoll");
-BENCHMARK(servicePoll<&AgentService::_pollLogs>)->Name("serviceLogPoll");
+BENCHMARK(AgentPollingBench::statusPoll)->Name("serviceStatusPoll");
+BENCHMARK(AgentPollingBench::logPoll)->Name("serviceLogPoll");
 
 void printRatio(const RatioReporter &reporter, const char *what, const char *ours, const char *floor)
 {
@@ -118,7 +128,7 @@ void printRatio(const RatioReporter &reporter, const char *what, const char *our
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+    FakeCore::useAsAgentCore();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -31,13 +31,15 @@ public:
     // The version text exactly as the library returned it.
     QString getVersion();
 
-    // Test seam: the bare file name the next construction opens (still found
-    // through the loader's search rule), and dropping the instance so that the next
-    // request constructs again. Not for production code.
+private:
+    friend class FakeCore;
+
+    // The bare file name the next construction opens (still found through the
+    // loader's search rule), and dropping the instance so that the next request
+    // constructs again: how the tests put a scripted core in place.
     static void setLibraryFileNameForTesting(std::string fileName);
     static void resetInstanceForTesting();
 
-private:
     using StartAgentFn = char *(*)(const char *);
     using NoArgumentFn = char *(*)();
     using GetLogsFn = char *(*)(std::int32_t);

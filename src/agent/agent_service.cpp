@@ -62,9 +62,9 @@ QCoro::Task<> AgentService::_loadConfig()
     _notify();
 }
 
-QStringList AgentService::_getLocalIPs()
+QStringList AgentService::_getLocalIPs() const
 {
-    return LocalAddresses::ipv4();
+    return LocalAddresses::ipv4(_addressSource);
 }
 
 QCoro::Task<Json> AgentService::start()
@@ -94,7 +94,22 @@ Json AgentService::stop()
 void AgentService::dispose()
 {
     _stopPolling();
-    disposeListeners();
+    _disposed = true;
+    // Every receiver goes, listeners or not; one disposing from inside a notification
+    // ends that round too.
+    disconnect(this, &AgentService::changed, nullptr, nullptr);
+}
+
+AgentService::ListenerId AgentService::addListener(Listener listener)
+{
+    if (_disposed)
+        return {};
+    return connect(this, &AgentService::changed, this, std::move(listener));
+}
+
+void AgentService::removeListener(const ListenerId &id)
+{
+    disconnect(id);
 }
 
 void AgentService::_startPolling()
@@ -155,8 +170,7 @@ void AgentService::_pollLogs()
 
 void AgentService::_notify()
 {
-    if (isDisposed())
-        return;
-    notifyListeners();
-    Q_EMIT changed();
+    // QML bindings hold no connection that dispose() could cut: silence reaches them too.
+    if (!_disposed)
+        Q_EMIT changed();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "agent/agent_config.h"
-#include "agent/observable.h"
+#include "agent/local_addresses.h"
 #include "common/json.h"
 
 #include <QCoroTask>
@@ -14,16 +14,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class AgentCoreFFI;
 class QTimer;
 
 // Owns the agent's configuration, starts and stops the agent through the agent core
 // library and, while it runs, polls it for its state and its new log lines.
-// Listeners and the changed() signal are told at the same points: a completed load,
-// a successful start or stop, a status poll that changed a flag, a log poll that
-// brought lines.
-class AgentService : public QObject, public Observable
+// It notifies through changed() alone, at these points: a completed load, a
+// successful start or stop, a status poll that changed a flag, a log poll that
+// brought lines. Listeners are connections to that signal.
+class AgentService : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +41,10 @@ public:
         std::chrono::milliseconds logs { 1000 };
     };
     static constexpr qsizetype maxLogLines = 1000;
+    using Listener = std::function<void()>;
+    // A listener's id is its connection to changed(): Qt then guarantees that a
+    // listener removed during a notification, or after dispose(), is not called.
+    using ListenerId = QMetaObject::Connection;
 
     // Opens the agent core library (its failure leaves the constructor) and starts a
     // first configuration load that nobody waits for.
@@ -60,24 +65,29 @@ public:
     // Both return the library's answer unchanged, success (key `status`) or not.
     QCoro::Task<Json> start();
     Json stop();
-    // Stops polling and forgets the listeners; a running agent keeps running.
+    // Stops polling and disconnects every receiver of changed(), which is never
+    // emitted again; a running agent keeps running.
     void dispose();
 
-    // Internal to the service; public so that tests can drive a tick directly.
-    QCoro::Task<> _loadConfig();
-    static QStringList _getLocalIPs();
-    void _startPolling();
-    void _stopPolling();
-    void _pollStatus();
-    void _pollLogs();
-    std::int64_t logOffset() const { return _logOffset; }
-    const QTimer *statusTimer() const { return _statusTimer; }
-    const QTimer *logTimer() const { return _logTimer; }
+    // Called synchronously, in the order of registration, at every notification.
+    ListenerId addListener(Listener listener);
+    void removeListener(const ListenerId &id);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    friend class TestAgentService;
+    friend class TestAgentConfig;
+    friend class TestAgentServiceRealCore;
+    friend class AgentPollingBench;
+
+    QCoro::Task<> _loadConfig();
+    QStringList _getLocalIPs() const;
+    void _startPolling();
+    void _stopPolling();
+    void _pollStatus();
+    void _pollLogs();
     void _notify();
     QTimer *_makeTimer(std::chrono::milliseconds interval, const char *where, void (AgentService::*poll)());
 
@@ -91,4 +101,6 @@ private:
     QStringList _logs;
     QTimer *_statusTimer = nullptr;
     QTimer *_logTimer = nullptr;
+    bool _disposed = false;
+    LocalAddresses::Source _addressSource = LocalAddresses::systemInterfaces;
 };

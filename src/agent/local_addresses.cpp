@@ -3,7 +3,6 @@
 
 #include "agent/local_addresses.h"
 
-#include <QHostAddress>
 #include <QNetworkInterface>
 
 namespace LocalAddresses {
@@ -15,14 +14,24 @@ bool isLinkLocal(const QHostAddress &address)
 }
 }
 
-QStringList ipv4()
+Interfaces systemInterfaces()
+{
+    Interfaces interfaces;
+    for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
+        QList<QHostAddress> addresses;
+        for (const QNetworkAddressEntry &entry : networkInterface.addressEntries())
+            addresses << entry.ip();
+        interfaces << addresses;
+    }
+    return interfaces;
+}
+
+QStringList ipv4(const Source &source)
 {
     QStringList addresses;
     try {
-        const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface &networkInterface : interfaces) {
-            for (const QNetworkAddressEntry &entry : networkInterface.addressEntries()) {
-                const QHostAddress address = entry.ip();
+        for (const QList<QHostAddress> &networkInterface : source()) {
+            for (const QHostAddress &address : networkInterface) {
                 if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback() || isLinkLocal(address))
                     continue;
                 addresses << address.toString();

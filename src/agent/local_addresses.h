@@ -3,12 +3,22 @@
 
 #pragma once
 
+#include <QHostAddress>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 // The machine's own IPv4 addresses, for the agent to announce.
 namespace LocalAddresses {
-// Interfaces in enumeration order, each address in its order; loopback (127/8) and
-// link-local (169.254/16) left out. Never fails: an enumeration that breaks part-way
-// gives what was collected until then.
-QStringList ipv4();
+// Every interface's addresses, interfaces and addresses each in enumeration order.
+using Interfaces = QList<QList<QHostAddress>>;
+using Source = std::function<Interfaces()>;
+
+// The platform's own enumeration.
+Interfaces systemInterfaces();
+
+// IPv4 only, loopback (127/8) and link-local (169.254/16) left out, order kept.
+// Never fails: a source that breaks gives what was collected until then.
+QStringList ipv4(const Source &source = systemInterfaces);
 }

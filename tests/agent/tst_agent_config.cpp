@@ -41,8 +41,10 @@ class TestAgentConfig : public QObject
 {
     Q_OBJECT
 
+    FakeCore _fake;
+
 private Q_SLOTS:
-    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
+    void initTestCase() { FakeCore::useAsAgentCore(); }
 
     void nodeIdIsCreatedOnceAndKept()
     {
@@ -91,6 +93,7 @@ private Q_SLOTS:
         awaitTask(service.reloadConfig()); // overlaps the constructor's load
         QTRY_COMPARE(notified, 2);
         QCOMPARE(platform.credentials->reads, 2);
+        QCOMPARE(platform.preferences->writes, 1);
         QCOMPARE(service.config().nodeId, platform.preferences->values.value("node_id"));
     }
 
@@ -138,15 +141,68 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(config.toJson().dump()), text);
     }
 
-    void localAddressesAreIpv4WithoutLoopbackOrLinkLocal()
+    // What a load puts together is what the agent core receives, debug off.
+    void loadedConfigIsSentAsLoaded()
     {
-        for (const QString &text : AgentService::_getLocalIPs()) {
-            const QHostAddress address(text);
-            QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
-            QCOMPARE(address.toString(), text);
-            QVERIFY(!address.isLoopback());
-            QVERIFY(!address.isInSubnet(QHostAddress(QStringLiteral("169.254.0.0")), 16));
-        }
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "t0k");
+        platform.preferences->values.insert("node_id", "11111111-2222-4333-8444-555555555555");
+        const auto service = loadedService();
+        service->_addressSource
+            = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.1.2.3")) } }; };
+        awaitTask(service->start());
+        QCOMPARE(_fake.lastConfig(),
+            QByteArray(
+                R"({"server":"http://127.0.0.1:9","token":"t0k","node_id":"11111111-2222-4333-8444-555555555555",)"
+                R"("connect_ip":["10.1.2.3"],"debug":false})"));
+    }
+
+    // Each row: the interfaces the platform names, each with its addresses.
+    void localAddresses_data()
+    {
+        QTest::addColumn<QList<QStringList>>("interfaces");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QList<QStringList> {} << QStringList {};
+        QTest::newRow("loopback and link-local only")
+            << QList<QStringList> { { "127.0.0.1", "::1" }, { "169.254.3.4", "fe80::1" } } << QStringList {};
+        QTest::newRow("enumeration order kept") << QList<QStringList> {
+            { "192.168.1.5", "fe80::2", "10.0.0.2" }, { "127.0.0.1" }, { "172.16.0.9", "169.254.0.1", "100.64.0.1" }
+        } << QStringList { "192.168.1.5", "10.0.0.2", "172.16.0.9", "100.64.0.1" };
+        QTest::newRow("edges of the ranges")
+            << QList<QStringList> { { "126.255.255.255", "127.0.0.0", "127.255.255.255", "128.0.0.0" },
+                   { "169.253.255.255", "169.254.0.0", "169.254.255.255", "169.255.0.0" } }
+            << QStringList { "126.255.255.255", "128.0.0.0", "169.253.255.255", "169.255.0.0" };
+        QTest::newRow("IPv6 only") << QList<QStringList> { { "2001:db8::1", "::ffff:10.0.0.1" } } << QStringList {};
+    }
+    void localAddresses()
+    {
+        QFETCH(QList<QStringList>, interfaces);
+        QFETCH(QStringList, expected);
+        FakePlatform platform;
+        const auto service = loadedService();
+        service->_addressSource = [interfaces] {
+            LocalAddresses::Interfaces table;
+            for (const QStringList &addresses : interfaces) {
+                QList<QHostAddress> parsed;
+                for (const QString &address : addresses)
+                    parsed << QHostAddress(address);
+                table << parsed;
+            }
+            return table;
+        };
+        awaitTask(service->start());
+        QCOMPARE(service->connectIp(), expected);
+        QCOMPARE(QByteArray::fromStdString(Json::parse(_fake.lastConfig().toStdString())["connect_ip"].dump()),
+            QByteArray::fromStdString(service->config().toJson()["connect_ip"].dump()));
+    }
+
+    void brokenEnumerationGivesNoAddresses()
+    {
+        FakePlatform platform;
+        const auto service = loadedService();
+        service->_addressSource = []() -> LocalAddresses::Interfaces { throw std::runtime_error("no interfaces"); };
+        QVERIFY(awaitTask(service->start()).contains("status"));
+        QVERIFY(service->connectIp().isEmpty());
     }
 };
 

@@ -33,7 +33,7 @@ Call operation(const QByteArray &function)
 
 QString loadErrorFor(const char *fileName)
 {
-    AgentCoreFFI::setLibraryFileNameForTesting(fileName);
+    FakeCore::useAsAgentCore(fileName);
     try {
         AgentCoreFFI::instance();
     } catch (const AgentCoreLoadError &e) {
@@ -52,8 +52,8 @@ class TestAgentCoreFFI : public QObject
 private Q_SLOTS:
     void init()
     {
-        AgentCoreFFI::resetInstanceForTesting();
-        AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+        FakeCore::dropAgentCore();
+        FakeCore::useAsAgentCore();
         _fake.reset();
     }
 
@@ -64,13 +64,13 @@ private Q_SLOTS:
         QCOMPARE(_fake.badFreeCount(), 0);
     }
 
-    void cleanupTestCase() { AgentCoreFFI::resetInstanceForTesting(); }
+    void cleanupTestCase() { FakeCore::dropAgentCore(); }
 
     void instanceIsMadeOnce()
     {
         AgentCoreFFI &first = AgentCoreFFI::instance();
         // Another request must not open anything again: a name that cannot load proves it.
-        AgentCoreFFI::setLibraryFileNameForTesting("libvantrel_absent_for_test.so");
+        FakeCore::useAsAgentCore("libvantrel_absent_for_test.so");
         AgentCoreFFI &second = AgentCoreFFI::instance();
         QCOMPARE(&second, &first);
         second.getStatus();

@@ -65,11 +65,11 @@ QByteArray logsAnswer(int first, int count, qint64 offset)
 // Makes the next bridge request open another library, until the guard goes.
 auto useAgentCore(const std::string &fileName)
 {
-    AgentCoreFFI::resetInstanceForTesting();
-    AgentCoreFFI::setLibraryFileNameForTesting(fileName);
+    FakeCore::dropAgentCore();
+    FakeCore::useAsAgentCore(fileName);
     return qScopeGuard([] {
-        AgentCoreFFI::resetInstanceForTesting();
-        AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+        FakeCore::dropAgentCore();
+        FakeCore::useAsAgentCore();
     });
 }
 
@@ -82,7 +82,7 @@ class TestAgentService : public QObject
     FakeCore _fake;
 
 private Q_SLOTS:
-    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
+    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init() { _fake.reset(); }
     void cleanup()
     {
@@ -153,17 +153,17 @@ private Q_SLOTS:
             service._pollStatus();
         } else {
             service._pollLogs();
-            QCOMPARE(service.logOffset(), qint64(notifications ? 3 : 0));
+            QCOMPARE(service._logOffset, qint64(notifications ? 3 : 0));
         }
         QCOMPARE(subject.take(), notifications);
         QCOMPARE(service.isRunning(), running);
         QCOMPARE(service.isConnected(), connected);
-        QCOMPARE(service.statusTimer() != nullptr, polling);
-        QCOMPARE(service.logTimer() != nullptr, polling);
+        QCOMPARE(service._statusTimer != nullptr, polling);
+        QCOMPARE(service._logTimer != nullptr, polling);
         if (polling) {
-            QCOMPARE(service.statusTimer()->interval(), 2000);
-            QCOMPARE(service.logTimer()->interval(), 1000);
-            QVERIFY(service.statusTimer()->isActive() && service.logTimer()->isActive());
+            QCOMPARE(service._statusTimer->interval(), 2000);
+            QCOMPARE(service._logTimer->interval(), 1000);
+            QVERIFY(service._statusTimer->isActive() && service._logTimer->isActive());
         }
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(service.logs().size(), qsizetype(expected));
         QCOMPARE(service.logs().first(), QStringLiteral("line %1").arg(total - expected));
         QCOMPARE(service.logs().last(), QStringLiteral("line %1").arg(total - 1));
-        QCOMPARE(service.logOffset(), qint64(5000));
+        QCOMPARE(service._logOffset, qint64(5000));
         QCOMPARE(_fake.lastLogsOffset(), kept);
     }
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(_fake.lastLogsOffset(), 5);
         _fake.setAnswer("GetLogs", R"({"logs":["c"]})");
         service._pollLogs();
-        QCOMPARE(service.logOffset(), qint64(5));
+        QCOMPARE(service._logOffset, qint64(5));
         QCOMPARE(service.logs(), QStringList({ "a", "b", "c" }));
     }
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         _fake.setAnswer("GetLogs", R"({"logs":["kept"],"offset":4})");
         subject.startRunning();
-        QTRY_VERIFY(service.isConnected() && service.logOffset() == 4);
+        QTRY_VERIFY(service.isConnected() && service._logOffset == 4);
         _fake.setAnswer("GetLogs", R"({"logs":[]})"); // from here on the healthy poll is idle
         _fake.setAnswer(function.constData(), answer);
         const QStringList logs = service.logs();
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(subject.take(), 0);
         QVERIFY(service.isRunning() && service.isConnected());
         QCOMPARE(service.logs(), logs);
-        QCOMPARE(service.logOffset(), qint64(4));
+        QCOMPARE(service._logOffset, qint64(4));
     }
 
     void newStartReplacesTimersAndStopEndsThem()
@@ -261,18 +261,18 @@ private Q_SLOTS:
         _fake.setAnswer("GetStatus", R"({"running":false,"connected":false})");
         service._pollStatus();
         QVERIFY(!service.isRunning());
-        const QPointer<const QTimer> oldStatus = service.statusTimer();
-        const QPointer<const QTimer> oldLogs = service.logTimer();
+        const QPointer<const QTimer> oldStatus = service._statusTimer;
+        const QPointer<const QTimer> oldLogs = service._logTimer;
         QVERIFY(oldStatus && oldStatus->isActive() && oldLogs && oldLogs->isActive());
 
         subject.startRunning();
         QVERIFY(service.isRunning());
-        QVERIFY(service.statusTimer() != oldStatus && service.logTimer() != oldLogs);
+        QVERIFY(service._statusTimer != oldStatus && service._logTimer != oldLogs);
         QTRY_VERIFY(!oldStatus && !oldLogs);
         QCOMPARE(service.findChildren<QTimer *>().size(), qsizetype(2));
 
         service.stop();
-        QVERIFY(!service.statusTimer() && !service.logTimer());
+        QVERIFY(!service._statusTimer && !service._logTimer);
         QTRY_COMPARE(service.findChildren<QTimer *>().size(), qsizetype(0));
     }
 
@@ -283,7 +283,7 @@ private Q_SLOTS:
         AgentService &service = *subject.service;
         subject.startRunning();
         service.dispose();
-        QVERIFY(!service.statusTimer() && !service.logTimer());
+        QVERIFY(!service._statusTimer && !service._logTimer);
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         service._pollStatus();
         awaitTask(service.reloadConfig());
@@ -311,7 +311,7 @@ private Q_SLOTS:
         Subject subject;
         AgentService &service = *subject.service;
         QStringList calls;
-        Observable::ListenerId closing = -1;
+        AgentService::ListenerId closing;
         service.addListener([&] {
             calls << "first";
             service.removeListener(closing);
@@ -322,6 +322,8 @@ private Q_SLOTS:
         QCOMPARE(calls, QStringList({ "first", "last" }));
     }
 
+    // Receivers connected after the disposing listener, a listener or any other, hear
+    // nothing of the round under way.
     void disposeDuringNotificationEndsTheRound()
     {
         FakePlatform platform;
@@ -333,8 +335,71 @@ private Q_SLOTS:
             service.dispose();
         });
         service.addListener([&] { calls << "later"; });
+        QSignalSpy later(&service, &AgentService::changed);
         subject.startRunning();
         QCOMPARE(calls, QStringList({ "disposing" }));
+        QCOMPARE(later.count(), 0);
+        service.addListener([&] { calls << "after dispose"; });
+        _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
+        service._pollStatus();
+        QCOMPARE(calls, QStringList({ "disposing" }));
+    }
+
+    void startLeavesConnectedToThePoll()
+    {
+        FakePlatform platform;
+        Subject subject;
+        AgentService &service = *subject.service;
+        subject.startRunning();
+        _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
+        service._pollStatus();
+        QVERIFY(service.isConnected());
+        subject.startRunning();
+        QVERIFY(service.isRunning());
+        QVERIFY(service.isConnected());
+    }
+
+    void failingStartOrStopNotifiesNobody_data()
+    {
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("start NULL") << QByteArray("StartAgent") << true << QByteArray();
+        QTest::newRow("start not an object") << QByteArray("StartAgent") << false << QByteArray(R"(["status"])");
+        QTest::newRow("start not JSON") << QByteArray("StartAgent") << false << QByteArray("{status");
+        QTest::newRow("stop NULL") << QByteArray("StopAgent") << true << QByteArray();
+        QTest::newRow("stop not an object") << QByteArray("StopAgent") << false << QByteArray(R"("stopped")");
+    }
+    void failingStartOrStopNotifiesNobody()
+    {
+        QFETCH(QByteArray, function);
+        QFETCH(bool, isNull);
+        QFETCH(QByteArray, answer);
+        FakePlatform platform;
+        Subject subject;
+        AgentService &service = *subject.service;
+        const bool stopping = function == "StopAgent";
+        if (stopping)
+            subject.startRunning();
+        subject.take();
+        if (isNull)
+            _fake.setNullAnswer(function.constData());
+        else
+            _fake.setAnswer(function.constData(), answer);
+
+        bool failed = false;
+        try {
+            if (stopping)
+                service.stop();
+            else
+                awaitTask(service.start());
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(subject.take(), 0);
+        QCOMPARE(service.isRunning(), stopping);
+        QCOMPARE(service._statusTimer != nullptr, stopping);
     }
 
     void constructorFailsWithoutAgentCore()
@@ -346,16 +411,15 @@ private Q_SLOTS:
 
     void startSendsRefreshedConfigEvenWhenRefused()
     {
-        const QStringList addresses = AgentService::_getLocalIPs();
-        if (addresses.isEmpty())
-            QSKIP("this machine has no IPv4 address besides loopback and link-local");
         FakePlatform platform;
         platform.preferences->failure = QStringLiteral("偏好设置不可用"); // the first load leaves no addresses
         AgentService service(serverUrl, {});
+        service._addressSource
+            = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.7")) } }; };
         QVERIFY(service.connectIp().isEmpty());
         _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
         awaitTask(service.start());
-        QCOMPARE(service.connectIp(), addresses);
+        QCOMPARE(service.connectIp(), QStringList { "10.0.0.7" });
         QCOMPARE(_fake.lastConfig(), QByteArray::fromStdString(service.config().toJson().dump()));
     }
 };

@@ -36,7 +36,7 @@ private slots:
 
         const Json stopped = service.stop();
         QVERIFY2(stopped.contains("status"), stopped.dump().c_str());
-        QVERIFY(!service.isRunning() && !service.isConnected() && !service.statusTimer());
+        QVERIFY(!service.isRunning() && !service.isConnected() && !service._statusTimer);
         service._pollStatus();
         QVERIFY(!service.isRunning());
     }
