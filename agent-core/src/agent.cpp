@@ -6,6 +6,8 @@
 #include "agent_config.h"
 #include "agent_worker.h"
 
+#include <system_error>
+
 namespace vantrel {
 namespace {
 
@@ -19,8 +21,8 @@ nlohmann::ordered_json error(const std::string& message)
 
 } // namespace
 
-Agent::Agent()
-    : log_(kLogCapacity)
+Agent::Agent(std::uint64_t firstLogPosition)
+    : log_(kLogCapacity, firstLogPosition)
 { }
 
 Agent::~Agent()
@@ -47,10 +49,12 @@ nlohmann::ordered_json Agent::start(std::string_view configJson)
     // A worker that ended on its own has already left its thread; joining is immediate.
     takeWorker().reset();
 
-    const std::string summary = "代理已启动（节点 " + config.nodeId + "，服务器 " + config.server + "）";
     auto worker = std::make_unique<AgentWorker>(std::move(config), log_);
-    log_.append(summary);
-    worker->start();
+    try {
+        worker->start();
+    } catch (const std::system_error&) {
+        return error("无法启动代理：系统无法创建线程");
+    }
 
     const std::lock_guard state(state_);
     worker_ = std::move(worker);
@@ -75,9 +79,9 @@ nlohmann::ordered_json Agent::status() const
     return { { "running", running }, { "connected", running && worker_->connected() } };
 }
 
-nlohmann::ordered_json Agent::logs(std::int64_t offset) const
+nlohmann::ordered_json Agent::logs(std::uint32_t offsetBits) const
 {
-    LogRing::Page page = log_.read(offset, kLogPageSize);
+    LogRing::Page page = log_.read(offsetBits, kLogPageSize);
     return { { "logs", std::move(page.lines) }, { "offset", page.next } };
 }
 

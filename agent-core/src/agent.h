@@ -20,7 +20,9 @@ class AgentWorker;
 // log that outlives every start and stop.
 class Agent {
 public:
-    Agent();
+    // The log's first line gets firstLogPosition: 0 in the library, near 2^31 or
+    // 2^32 in the builds that test offsets past 32 bits.
+    explicit Agent(std::uint64_t firstLogPosition = 0);
     ~Agent();
     Agent(const Agent&) = delete;
     Agent& operator=(const Agent&) = delete;
@@ -28,7 +30,8 @@ public:
     nlohmann::ordered_json start(std::string_view configJson);
     nlohmann::ordered_json stop();
     nlohmann::ordered_json status() const;
-    nlohmann::ordered_json logs(std::int64_t offset) const;
+    // offsetBits: the low 32 bits of a log position (see LogRing::read).
+    nlohmann::ordered_json logs(std::uint32_t offsetBits) const;
 
 private:
     // Takes the worker out of the shared state, so status readers are never

@@ -4,10 +4,12 @@
 #include "vantrel_agent.h"
 
 #include "agent.h"
+#include "agent_config.h"
 #include "agent_version.h"
 #include "c_string.h"
 #include "json_text.h"
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -17,9 +19,14 @@ std::string errorJson(const std::string& message)
     return vantrel::compactJson(nlohmann::ordered_json { { "error", message } });
 }
 
+// Builds for the tests of offsets past 32 bits start the log elsewhere.
+#ifndef VANTREL_AGENT_FIRST_LOG_POSITION
+#define VANTREL_AGENT_FIRST_LOG_POSITION 0
+#endif
+
 vantrel::Agent& agent()
 {
-    static vantrel::Agent instance;
+    static vantrel::Agent instance(VANTREL_AGENT_FIRST_LOG_POSITION);
     return instance;
 }
 
@@ -45,7 +52,9 @@ char* StartAgent(const char* config_json)
     return answer([config_json] {
         if (config_json == nullptr)
             return errorJson("配置无效：配置为空");
-        return vantrel::compactJson(agent().start(config_json));
+        // Measured no further than the limit: a huge text is refused without being read whole.
+        const std::size_t length = strnlen(config_json, vantrel::kMaxConfigBytes + 1);
+        return vantrel::compactJson(agent().start(std::string_view(config_json, length)));
     });
 }
 
@@ -61,7 +70,7 @@ char* GetStatus(void)
 
 char* GetLogs(int32_t offset)
 {
-    return answer([offset] { return vantrel::compactJson(agent().logs(offset)); });
+    return answer([offset] { return vantrel::compactJson(agent().logs(static_cast<uint32_t>(offset))); });
 }
 
 char* GetVersion(void)

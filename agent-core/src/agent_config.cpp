@@ -92,6 +92,8 @@ std::chrono::milliseconds optionalDuration(const json& object, const char* key, 
 
 AgentConfig parseAgentConfig(std::string_view text)
 {
+    if (text.size() > kMaxConfigBytes)
+        reject("配置超过 64 KiB");
     const json object = json::parse(text, nullptr, false);
     if (object.is_discarded())
         reject("不是合法的 JSON");
@@ -118,6 +120,20 @@ AgentConfig parseAgentConfig(std::string_view text)
     config.retryMax = optionalDuration(object, "retry_max_ms", config.retryMax);
     config.retryMax = std::max(config.retryMax, config.retryInitial);
     return config;
+}
+
+std::string serverWithoutUserInfo(std::string_view server)
+{
+    const std::size_t schemeEnd = server.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return std::string(server);
+    const std::size_t hostStart = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(server.find_first_of("/?#", hostStart), server.size());
+    // The password may itself hold an '@'; the host begins after the last one.
+    const std::size_t at = server.substr(0, authorityEnd).rfind('@');
+    if (at == std::string_view::npos || at < hostStart)
+        return std::string(server);
+    return std::string(server.substr(0, hostStart)) + std::string(server.substr(at + 1));
 }
 
 } // namespace vantrel

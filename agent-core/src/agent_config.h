@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,7 +30,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Longer configuration texts are refused before they are parsed.
+inline constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
 // Throws ConfigError when the text is not a usable agent configuration.
 AgentConfig parseAgentConfig(std::string_view json);
+
+// The server URL for a log line: user information ("user:password@") left out,
+// since the log is kept and shown by the app.
+std::string serverWithoutUserInfo(std::string_view server);
 
 } // namespace vantrel

@@ -78,6 +78,9 @@ void AgentWorker::stop()
 void AgentWorker::run() noexcept
 {
     try {
+        // Logged from here, so the log never says started when no thread runs,
+        // and this line comes before any other of this run.
+        log_.append("代理已启动（节点 " + config_.nodeId + "，服务器 " + serverWithoutUserInfo(config_.server) + "）");
         heartbeatLoop();
     } catch (const std::exception& error) {
         log_.append(std::string("代理异常退出：") + error.what());

@@ -6,6 +6,7 @@
 #include "agent/agent_core_error.h"
 #include "agent/dynamic_library.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <cstdlib>
@@ -96,9 +97,9 @@ std::string AgentCoreFFI::_callAndFree(char *answer)
 {
     if (!answer)
         throw AgentCoreAnswerError("代理核心库返回了空指针");
-    std::string bytes(answer);
-    _freeCString(answer);
-    return bytes;
+    // Handed back once the copy is made, and also when making it throws.
+    const auto release = qScopeGuard([this, answer] { _freeCString(answer); });
+    return std::string(answer);
 }
 
 Json AgentCoreFFI::_takeObject(char *answer)

@@ -11,8 +11,36 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <new>
+
+namespace {
+// Set to a size: the next allocation of exactly that many bytes fails, as when
+// memory runs out part-way.
+std::atomic<std::size_t> failingAllocationSize { 0 };
+}
+
+// The process's allocator, with the one failure above; delete pairs with it.
+void *operator new(std::size_t size)
+{
+    std::size_t failing = size;
+    if (size != 0 && failingAllocationSize.compare_exchange_strong(failing, 0))
+        throw std::bad_alloc();
+    if (void *memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 using Call = std::function<void(AgentCoreFFI &)>;
 Q_DECLARE_METATYPE(Call)
@@ -157,6 +185,18 @@ private Q_SLOTS:
         else
             QVERIFY_THROWS_EXCEPTION(Json::parse_error, call(AgentCoreFFI::instance()));
         QCOMPARE(_fake.freeCount(), frees);
+    }
+
+    // The copy of the library's string throws (memory ran out): the string still
+    // goes back to the library, once.
+    void answerReleasedWhenTheCopyFails()
+    {
+        const QByteArray text = "{\"logs\":[\"" + QByteArray(4000, 'x') + "\"],\"offset\":1}";
+        _fake.setAnswer("GetLogs", text);
+        failingAllocationSize = std::size_t(text.size()) + 1;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, AgentCoreFFI::instance().getLogs(0));
+        QCOMPARE(failingAllocationSize.load(), std::size_t(0)); // the copy did ask for that much
+        QCOMPARE(_fake.freeCount(), 1);
     }
 
     void startPassesCompactConfig()

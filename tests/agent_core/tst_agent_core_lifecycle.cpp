@@ -10,9 +10,45 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <latch>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <cerrno>
+#include <dlfcn.h>
+#include <pthread.h>
+
+namespace {
+// While set, no thread can be created: the agent's worker cannot start.
+std::atomic<bool> refuseThreads { false };
+} // namespace
+
+// Takes the place of the C library's function for the whole process (the test
+// exports its symbols), the agent core's std::thread included.
+extern "C" int pthread_create(
+    pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*), void* argument) noexcept
+{
+    if (refuseThreads.load())
+        return EAGAIN;
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    return next(thread, attributes, routine, argument);
+}
+#endif
+
+namespace {
+// A valid configuration padded with a key the core ignores to exactly size bytes.
+QByteArray configOfSize(qsizetype size)
+{
+    QJsonObject config = configFor(loopbackUrl(refusingPort()));
+    config.insert("padding", QString());
+    const qsizetype bare = toJson(config).size();
+    config.insert("padding", QString(size - bare, QLatin1Char('x')));
+    return toJson(config);
+}
+} // namespace
 
 // Configuration checks and the start / stop lifecycle of the agent core.
 class TestAgentCoreLifecycle : public AgentCoreTestCase {
@@ -26,6 +62,8 @@ private slots:
     void rejectsSecondStart();
     void stopWhenStoppedIsError();
     void concurrentStartsStartOnce();
+    void configUpTo64KiB();
+    void noStartLineWithoutWorker();
 };
 
 void TestAgentCoreLifecycle::versionIsProjectVersion()
@@ -84,6 +122,8 @@ void TestAgentCoreLifecycle::rejectsBadConfig_data()
     QTest::newRow("connect_ip with number") << with("connect_ip", QJsonArray { "127.0.0.1", 5 });
     QTest::newRow("debug not bool") << with("debug", "yes");
     QTest::newRow("zero heartbeat interval") << with("heartbeat_interval_ms", 0);
+    QTest::newRow("one byte above 64 KiB") << configOfSize(64 * 1024 + 1);
+    QTest::newRow("64 MiB") << configOfSize(64 * 1024 * 1024);
 }
 
 void TestAgentCoreLifecycle::rejectsBadConfig()
@@ -145,6 +185,36 @@ void TestAgentCoreLifecycle::concurrentStartsStartOnce()
     const auto refused = std::count(answers.begin(), answers.end(), QJsonObject { { "error", "代理已在运行" } });
     QCOMPARE(started, 1);
     QCOMPARE(refused, kCallers - 1);
+}
+
+void TestAgentCoreLifecycle::configUpTo64KiB()
+{
+    const QByteArray config = configOfSize(64 * 1024);
+    QCOMPARE(config.size(), 64 * 1024);
+    QCOMPARE(agent.start(config), (QJsonObject { { "status", "started" } }));
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+    QCOMPARE(agent.start(configOfSize(64 * 1024 + 1)).value("error").toString(), "配置无效：配置超过 64 KiB");
+}
+
+void TestAgentCoreLifecycle::noStartLineWithoutWorker()
+{
+#if defined(__linux__)
+    const QByteArray config = toJson(configFor(loopbackUrl(refusingPort())));
+    const qint64 before = nextLogOffset();
+    refuseThreads = true;
+    const QJsonObject refused = agent.start(config);
+    refuseThreads = false;
+
+    QCOMPARE(refused.keys(), QStringList { "error" });
+    QVERIFY(!running());
+    QVERIFY2(!anyContains(logsFrom(before), "代理已启动"), qPrintable(logsFrom(before).join('\n')));
+    // Nothing is left half started: the next start works.
+    QCOMPARE(agent.start(config).value("status").toString(), "started");
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+    QVERIFY(anyContains(logsFrom(before), "代理已启动"));
+#else
+    QSKIP("thread creation is made to fail through the C library's pthread_create");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreLifecycle)

@@ -13,6 +13,7 @@
 namespace {
 constexpr qint64 kLogCapacity = 2000;
 constexpr qint64 kLogPage = 500;
+constexpr qsizetype kMaxLineBytes = 1024;
 } // namespace
 
 // The agent core's log: paging by offset, its bound, and what never enters it.
@@ -22,6 +23,9 @@ class TestAgentCoreLogs : public AgentCoreTestCase {
 private slots:
     void logsResumeFromOffset();
     void logOffsetsOutsideRange();
+    void serverLoggedWithoutUserInfo_data();
+    void serverLoggedWithoutUserInfo();
+    void longLinesAreCut();
     void logRingIsBounded();
     void tokenNeverLogged();
 };
@@ -63,18 +67,65 @@ void TestAgentCoreLogs::logOffsetsOutsideRange()
     QCOMPARE(agent.start(toJson(configFor(loopbackUrl(refusingPort())))).value("status").toString(), "started");
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
 
-    // Zero is never above the oldest kept line, so negative offsets read the same page.
+    // An offset is the low 32 bits of the position nearest the log's own: a small
+    // negative one lies before the oldest kept line, so it reads from the oldest.
     const QJsonObject fromOldest = agent.logs(0);
     QVERIFY(!fromOldest.value("logs").toArray().isEmpty());
     QCOMPARE(agent.logs(-1), fromOldest);
-    QCOMPARE(agent.logs(std::numeric_limits<qint32>::min()), fromOldest);
+    QCOMPARE(agent.logs(-100'000), fromOldest);
 
+    // Ahead of the next line, up to 2^31 of them (INT32_MIN stands for 2^31): nothing yet.
     const qint64 next = nextLogOffset();
-    for (const qint64 beyond : { next + 1, next + 1000, qint64(std::numeric_limits<qint32>::max()) }) {
+    for (const qint64 beyond : { next, next + 1, next + 1000, qint64(std::numeric_limits<qint32>::max()),
+             qint64(std::numeric_limits<qint32>::min()) }) {
         const QJsonObject page = agent.logs(static_cast<qint32>(beyond));
-        QVERIFY(page.value("logs").toArray().isEmpty());
+        QVERIFY2(page.value("logs").toArray().isEmpty(), qPrintable(QString::number(beyond)));
         QCOMPARE(page.value("offset").toInteger(), next);
     }
+}
+
+void TestAgentCoreLogs::serverLoggedWithoutUserInfo_data()
+{
+    QTest::addColumn<QByteArray>("userInfo");
+    QTest::newRow("user and password") << QByteArray("agent:s3cret-pw@");
+    QTest::newRow("password holding @") << QByteArray("agent:s3cret@pw@");
+    QTest::newRow("user only") << QByteArray("s3cret-user@");
+}
+
+void TestAgentCoreLogs::serverLoggedWithoutUserInfo()
+{
+    QFETCH(QByteArray, userInfo);
+    const QByteArray server = loopbackUrl(refusingPort());
+    QByteArray withUserInfo = server;
+    withUserInfo.insert(int(qstrlen("http://")), userInfo);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(configFor(withUserInfo + "/console"))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "连接失败"), kWaitMs);
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    const QStringList lines = logsFrom(before);
+    QVERIFY(anyContains(lines, QString::fromUtf8("服务器 " + server + "/console）")));
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains("s3cret"), qPrintable(line));
+}
+
+void TestAgentCoreLogs::longLinesAreCut()
+{
+    // 60 000 bytes of three-byte characters, within the configuration's 64 KiB.
+    QJsonObject config = configFor(loopbackUrl(refusingPort()));
+    config.insert("node_id", QString(20'000, QChar(0x8282)));
+    const qint64 before = nextLogOffset();
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
+
+    const QStringList lines = logsFrom(before);
+    QVERIFY(anyContains(lines, "代理已启动"));
+    for (const QString& line : lines) {
+        QVERIFY2(line.toUtf8().size() <= kMaxLineBytes, qPrintable(QString::number(line.toUtf8().size())));
+        QVERIFY(!line.contains(QChar::ReplacementCharacter)); // cut between characters, never inside one
+    }
+    QVERIFY(lines.first().endsWith(QStringLiteral("…")));
 }
 
 void TestAgentCoreLogs::logRingIsBounded()

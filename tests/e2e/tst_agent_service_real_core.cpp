@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "fake_core.h"
 #include "fake_stores.h"
 #include "heartbeat_fixture.h"
 
 #include "agent/agent_core_ffi.h"
 #include "agent/agent_service.h"
+#include "agent/dynamic_library.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class TestAgentServiceRealCore : public QObject
@@ -39,6 +42,51 @@ private slots:
         QVERIFY(!service.isRunning() && !service.isConnected() && !service._statusTimer);
         service._pollStatus();
         QVERIFY(!service.isRunning());
+    }
+
+    // The bridge passes the low 32 bits of the offset, the core reads them as the
+    // position nearest its own. Builds of the core whose log starts three lines
+    // below 2^31 and 2^32 let the service's polls cross both: each line arrives
+    // once, and the offset keeps growing past 32 bits.
+    void logOffsetsCross32Bits_data()
+    {
+        QTest::addColumn<QByteArray>("library");
+        QTest::addColumn<qint64>("firstPosition");
+        QTest::newRow("2^31") << QByteArray(VANTREL_LOG_NEAR_2P31_FILE) << (qint64(1) << 31) - 3;
+        QTest::newRow("2^32") << QByteArray(VANTREL_LOG_NEAR_2P32_FILE) << (qint64(1) << 32) - 3;
+    }
+    void logOffsetsCross32Bits()
+    {
+        QFETCH(QByteArray, library);
+        QFETCH(qint64, firstPosition);
+        HeartbeatFixture console;
+        QVERIFY(console.isListening());
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "real-token");
+        FakeCore::dropAgentCore();
+        FakeCore::useAsAgentCore(library.toStdString());
+        const auto backToRealCore = qScopeGuard([] {
+            FakeCore::dropAgentCore();
+            FakeCore::useAsAgentCore(DynamicLibrary::agentCoreFileName());
+        });
+        AgentService service(QString::fromUtf8(console.url()), {});
+        QTRY_COMPARE(service.config().token, QStringLiteral("real-token"));
+        service._logOffset = firstPosition; // as if the app had followed this log from its first line
+
+        constexpr int runs = 5; // at least two lines each: the offsets cross by several lines
+        for (int run = 0; run < runs; ++run) {
+            QVERIFY(awaitTask(service.start()).contains("status"));
+            QVERIFY(service.stop().contains("status"));
+            service._pollLogs();
+        }
+        const QStringList lines = service.logs();
+        QCOMPARE(lines.filter(QStringLiteral("代理已启动")).size(), runs);
+        QCOMPARE(lines.filter(QStringLiteral("代理已停止")).size(), runs);
+        QCOMPARE(qint64(service._logOffset), firstPosition + lines.size());
+        QVERIFY(qint64(service._logOffset) >= firstPosition + 2 * runs);
+
+        service._pollLogs(); // nothing new: nothing comes again
+        QCOMPARE(service.logs(), lines);
     }
 };
 
