@@ -8,10 +8,12 @@
 #include "platform/stored_keys.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 
-ApiService::ApiService(QString baseUrl, QObject *parent)
+ApiService::ApiService(QString baseUrl, RequestLimits limits, QObject *parent)
     : QObject(parent)
     , _baseUrl(std::move(baseUrl))
+    , _limits(limits)
 { }
 
 QString ApiService::getServerUrl()
@@ -23,7 +25,12 @@ QCoro::Task<> ApiService::init()
 {
     // The base URL was fixed when this client was made (the build setting, or a
     // test's own server); reading the setting again would give the same text.
+    const QPointer<ApiService> self(this);
     const std::optional<QString> stored = co_await StoredCredentials::read(StoredKeys::authCookies);
+    // The root that owns this client may be gone by the time the store answers
+    // (the window closed during start-up): the read then ends touching nothing.
+    if (!self)
+        co_return;
     _cookies.load(stored.value_or(QString()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/json.h"
 #include "console/cookie_jar.h"
+#include "console/request_limits.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,7 +22,7 @@ class ApiService : public QObject
     QML_UNCREATABLE("ApiService is owned by the application root")
 
 public:
-    explicit ApiService(QString baseUrl = getServerUrl(), QObject *parent = nullptr);
+    explicit ApiService(QString baseUrl = getServerUrl(), RequestLimits limits = {}, QObject *parent = nullptr);
 
     static QString getServerUrl();
 
@@ -40,20 +41,23 @@ public:
     QCoro::Task<Json> signInWithOtp(QString email, QString otp);
     QCoro::Task<Json> getOrCreateLocalNodeGroup();
 
-    // Internal to the client; public so that tests can look at the cookie state.
+private:
+    friend class TestApiServiceState;
+    friend class TestApiServiceRequests;
+    friend class TestApiServiceRedirects;
+    friend class TestVantrelAppState;
+
     QString _cookieHeader() const;
     QCoro::Task<> _saveCookies();
     void _extractCookies(const QNetworkReply &reply);
-    const CookieJar &cookies() const { return _cookies; }
-    QString baseUrl() const { return _baseUrl; }
 
-private:
-    // One sign-in, sign-up or code sign-in: the console's cookies are taken and
-    // stored on success; any other status is refused with `failure`'s text.
-    QCoro::Task<Json> _signInRequest(QString path, Json body, QString failure);
+    // One sign-in, sign-up or code sign-in named `request`: the console's cookies
+    // are taken and stored on success; any other status is refused.
+    QCoro::Task<Json> _signInRequest(QString path, Json body, QString request);
     // The rest of every sign-in flow: the local node group, then its token stored.
     QCoro::Task<QString> _configureAfter(QCoro::Task<Json> signingIn);
 
     QString _baseUrl;
     CookieJar _cookies;
+    RequestLimits _limits;
 };

@@ -4,6 +4,7 @@
 // The requests of ApiService; its state and the stored sign-in are in api_service.cpp.
 #include "console/api_service.h"
 
+#include "console/answer_error.h"
 #include "console/api_exception.h"
 #include "console/http_answer.h"
 #include "console/network_access.h"
@@ -15,26 +16,19 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
-QNetworkRequest consoleRequest(const QString &url)
+QCoro::Task<HttpAnswer> get(const QString &url, RequestLimits limits)
 {
-    QNetworkRequest request { QUrl(url) };
-    // Cookies are ours to send: Qt neither adds nor keeps any.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    return request;
+    co_return co_await HttpAnswer::receive(NetworkAccess::manager().get(NetworkAccess::request(QUrl(url))), limits);
 }
 
-QCoro::Task<HttpAnswer> get(QNetworkRequest request)
-{
-    co_return co_await HttpAnswer::receive(NetworkAccess::manager().get(request));
-}
-
-QCoro::Task<HttpAnswer> post(QNetworkRequest request, QByteArray body)
+QCoro::Task<HttpAnswer> post(QNetworkRequest request, QByteArray body, RequestLimits limits)
 {
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await HttpAnswer::receive(NetworkAccess::manager().post(request, body));
+    co_return co_await HttpAnswer::receive(NetworkAccess::manager().post(request, body), limits);
 }
 
 // Compact, with characters outside ASCII written as themselves, in UTF-8.
@@ -43,38 +37,51 @@ QByteArray compact(const Json &body)
     return QByteArray::fromStdString(body.dump());
 }
 
-QString withStatus(const QString &failure, int status)
+// The fixed text of a refused request: its name, "失败" and the status.
+QString failedWith(const QString &request, int status)
 {
-    return failure + QStringLiteral(" (") + QString::number(status) + u')';
+    return request + QStringLiteral("失败 (") + QString::number(status) + u')';
+}
+
+// The field as text; nothing when it is missing or null. Any other type is a
+// broken answer, named without its value.
+std::optional<QString> optionalText(const Json &object, const char *field, const QString &request)
+{
+    const auto found = object.find(field);
+    if (found == object.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_string())
+        throw AnswerError::wrongType(request, field);
+    return QString::fromStdString(found->get<std::string>());
 }
 
 // The console's own `message` when it sends one, else the fixed text. A body
-// that is not a JSON object, or a message that is not text, throws nlohmann's
-// error instead: that is a broken answer, not a refusal.
-ApiException refusal(const HttpAnswer &answer, const QString &failure)
+// that is not a JSON object, or a message that is not text, is a broken answer
+// rather than a refusal.
+ApiException refusal(const HttpAnswer &answer, const QString &request)
 {
-    const Json error = answer.body().isEmpty() ? Json::object() : answer.jsonObject();
-    const auto message = error.find("message");
-    if (message == error.end() || message->is_null())
-        return ApiException(withStatus(failure, answer.status()));
-    return ApiException(QString::fromStdString(message->get<std::string>()));
+    const Json error = answer.body().isEmpty() ? Json::object() : answer.jsonObject(request);
+    return ApiException(optionalText(error, "message", request).value_or(failedWith(request, answer.status())));
 }
+
+const QString siteConfigRequest = QStringLiteral("获取站点配置");
+const QString nodeGroupRequest = QStringLiteral("创建本地节点组");
 
 } // namespace
 
 QCoro::Task<Json> ApiService::getSiteConfig()
 {
-    const HttpAnswer answer = co_await get(consoleRequest(_baseUrl + QStringLiteral("/api/system/config/site")));
+    const HttpAnswer answer = co_await get(_baseUrl + QStringLiteral("/api/system/config/site"), _limits);
     if (answer.status() != 200)
         co_return Json::object();
-    co_return answer.jsonObject();
+    co_return answer.jsonObject(siteConfigRequest);
 }
 
 QCoro::Task<Json> ApiService::signIn(QString email, QString password)
 {
     return _signInRequest(QStringLiteral("/api/auth/sign-in/email"),
         Json::object({ { "email", email.toStdString() }, { "password", password.toStdString() } }),
-        QStringLiteral("登录失败"));
+        QStringLiteral("登录"));
 }
 
 QCoro::Task<Json> ApiService::signUp(QString email, QString password, QString name)
@@ -82,36 +89,36 @@ QCoro::Task<Json> ApiService::signUp(QString email, QString password, QString na
     return _signInRequest(QStringLiteral("/api/auth/sign-up/email"),
         Json::object({ { "email", email.toStdString() }, { "password", password.toStdString() },
             { "name", name.toStdString() } }),
-        QStringLiteral("注册失败"));
+        QStringLiteral("注册"));
 }
 
 QCoro::Task<Json> ApiService::signInWithOtp(QString email, QString otp)
 {
     return _signInRequest(QStringLiteral("/api/auth/sign-in/email-otp"),
-        Json::object({ { "email", email.toStdString() }, { "otp", otp.toStdString() } }),
-        QStringLiteral("验证码登录失败"));
+        Json::object({ { "email", email.toStdString() }, { "otp", otp.toStdString() } }), QStringLiteral("验证码登录"));
 }
 
 QCoro::Task<> ApiService::sendEmailOtp(QString email)
 {
     const Json body = Json::object({ { "email", email.toStdString() }, { "type", "sign-in" } });
     const HttpAnswer answer = co_await post(
-        consoleRequest(_baseUrl + QStringLiteral("/api/auth/email-otp/send-verification-otp")), compact(body));
+        NetworkAccess::request(QUrl(_baseUrl + QStringLiteral("/api/auth/email-otp/send-verification-otp"))),
+        compact(body), _limits);
     if (answer.status() != 200)
-        throw refusal(answer, QStringLiteral("发送验证码失败"));
+        throw refusal(answer, QStringLiteral("发送验证码"));
 }
 
 QCoro::Task<Json> ApiService::getOrCreateLocalNodeGroup()
 {
-    QNetworkRequest request = consoleRequest(_baseUrl + QStringLiteral("/api/node/group/local"));
+    QNetworkRequest request = NetworkAccess::request(QUrl(_baseUrl + QStringLiteral("/api/node/group/local")));
     // The one request that carries the console's cookies. They were read from
     // the header bytes as Latin-1, so going back that way restores those bytes.
     if (!_cookies.isEmpty())
         request.setRawHeader("Cookie", _cookieHeader().toLatin1());
-    const HttpAnswer answer = co_await post(std::move(request), QByteArray());
+    const HttpAnswer answer = co_await post(std::move(request), QByteArray(), _limits);
     if (answer.status() != 200)
-        throw ApiException(withStatus(QStringLiteral("创建本地节点组失败"), answer.status()));
-    co_return answer.jsonObject();
+        throw ApiException(failedWith(nodeGroupRequest, answer.status()));
+    co_return answer.jsonObject(nodeGroupRequest);
 }
 
 QCoro::Task<QString> ApiService::loginAndConfigure(QString email, QString password)
@@ -129,24 +136,25 @@ QCoro::Task<QString> ApiService::otpLoginAndConfigure(QString email, QString otp
     return _configureAfter(signInWithOtp(std::move(email), std::move(otp)));
 }
 
-QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString failure)
+QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString request)
 {
-    const HttpAnswer answer = co_await post(consoleRequest(_baseUrl + path), compact(body));
+    const HttpAnswer answer = co_await post(NetworkAccess::request(QUrl(_baseUrl + path)), compact(body), _limits);
     if (answer.status() != 200)
-        throw refusal(answer, failure);
+        throw refusal(answer, request);
     _extractCookies(answer.reply());
     co_await _saveCookies();
-    co_return answer.jsonObject();
+    co_return answer.jsonObject(request);
 }
 
 QCoro::Task<QString> ApiService::_configureAfter(QCoro::Task<Json> signingIn)
 {
     co_await std::move(signingIn);
     const Json group = co_await getOrCreateLocalNodeGroup();
-    // A missing token counts as null: either way nlohmann's type error ends the
-    // flow before anything is stored.
-    const auto token = group.find("token");
-    const QString value = QString::fromStdString((token == group.end() ? Json() : *token).get<std::string>());
-    co_await StoredCredentials::write(StoredKeys::token, value);
-    co_return value;
+    // A token that is missing or null is as broken as one of another type: the
+    // flow ends before anything is stored.
+    const std::optional<QString> token = optionalText(group, "token", nodeGroupRequest);
+    if (!token)
+        throw AnswerError::wrongType(nodeGroupRequest, "token");
+    co_await StoredCredentials::write(StoredKeys::token, *token);
+    co_return *token;
 }

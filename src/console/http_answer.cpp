@@ -3,7 +3,9 @@
 
 #include "console/http_answer.h"
 
+#include "console/answer_error.h"
 #include "console/network_error.h"
+#include "console/reply_limiter.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
@@ -65,16 +67,27 @@ void HttpAnswer::DeleteLater::operator()(QObject *object) const
     object->deleteLater();
 }
 
-QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply)
+QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits)
 {
     HttpAnswer answer;
     answer._reply.reset(reply);
+    const ReplyLimiter limiter(reply, limits);
     co_await reply;
+    switch (limiter.breach()) {
+    case ReplyLimiter::Breach::TimedOut:
+        throw NetworkError::timedOut();
+    case ReplyLimiter::Breach::TooLarge:
+        throw NetworkError::tooLarge();
+    case ReplyLimiter::Breach::None:
+        break;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error()))
-        throw NetworkError(reply->errorString());
+        throw NetworkError::unreachable(reply->errorString());
     answer._status = status.toInt();
     answer._body = reply->readAll();
+    if (answer._body.size() > limits.maxBodyBytes)
+        throw NetworkError::tooLarge();
     co_return answer;
 }
 
@@ -83,10 +96,13 @@ QString HttpAnswer::text() const
     return decode(_reply->rawHeader("Content-Type"), _body);
 }
 
-Json HttpAnswer::jsonObject() const
+Json HttpAnswer::jsonObject(const QString &request) const
 {
-    Json value = Json::parse(text().toStdString());
-    // get_ref throws nlohmann's type_error for anything but an object.
-    static_cast<void>(value.get_ref<const Json::object_t &>());
+    // Without exceptions: nlohmann's parse error would quote the bytes it read last.
+    Json value = Json::parse(text().toStdString(), nullptr, false);
+    if (value.is_discarded())
+        throw AnswerError::notJson(request);
+    if (!value.is_object())
+        throw AnswerError::notAnObject(request);
     return value;
 }

@@ -8,7 +8,9 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxyFactory>
+#include <QNetworkRequest>
 #include <QPointer>
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +33,16 @@ QNetworkAccessManager &NetworkAccess::manager()
         QNetworkProxyFactory::setUseSystemConfiguration(true);
         instance = new QNetworkAccessManager(QCoreApplication::instance());
         instance->setCookieJar(new NoCookieJar(instance));
+        instance->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *instance;
+}
+
+QNetworkRequest NetworkAccess::request(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return request;
 }

@@ -4,10 +4,20 @@
 #pragma once
 
 class QNetworkAccessManager;
+class QNetworkRequest;
+class QUrl;
 
 // The one QNetworkAccessManager of the process, made on first use and owned by the
 // application object. Qt's own cookie handling is off: ApiService keeps the
 // console's cookies itself and decides which request carries them.
+//
+// Redirects are not followed, by the manager nor by any request made here: a
+// redirect to another host would carry the console's session cookie there (and
+// turn a POST into a GET), and the other host's 200 would count as the console's.
+// A 3xx is an answer like any other that is not 200.
 namespace NetworkAccess {
 QNetworkAccessManager &manager();
+// A request that follows no redirect and to which Qt adds no cookie; read its
+// answer with HttpAnswer::receive, which holds it to a time limit and a size cap.
+QNetworkRequest request(const QUrl &url);
 }

@@ -7,10 +7,17 @@
 
 #include <stdexcept>
 
-// The console could not be reached, or the connection broke before a complete
-// answer arrived. The text names Qt's reason and never a cookie or a token.
+// The console could not be reached, did not answer in time, sent more than an
+// answer may hold, or the connection broke before a complete answer arrived.
+// The text never carries a cookie, a token or any byte of an answer.
 class NetworkError : public std::runtime_error
 {
 public:
-    explicit NetworkError(const QString &reason);
+    // Qt's own reason, after a fixed Chinese lead.
+    static NetworkError unreachable(const QString &reason);
+    static NetworkError timedOut();
+    static NetworkError tooLarge();
+
+private:
+    explicit NetworkError(const QString &text);
 };

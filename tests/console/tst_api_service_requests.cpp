@@ -1,71 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "await_task.h"
+#include "console_calls.h"
 #include "fake_console.h"
 #include "fake_stores.h"
-
-#include "console/api_exception.h"
-#include "console/api_service.h"
-#include "console/network_error.h"
 
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTest>
 
 namespace {
-
-const QByteArray sitePath = "/api/system/config/site";
-const QByteArray signInPath = "/api/auth/sign-in/email";
-const QByteArray signUpPath = "/api/auth/sign-up/email";
-const QByteArray sendOtpPath = "/api/auth/email-otp/send-verification-otp";
-const QByteArray otpSignInPath = "/api/auth/sign-in/email-otp";
-const QByteArray nodeGroupPath = "/api/node/group/local";
-
-// How a task ended: "none", "api", "network", "parse", "type" or "other"; the
-// exception's text (an ApiException's message) and its what().
-struct Outcome {
-    QString kind;
-    QString text;
-    QString what;
-};
-
-template <typename T> Outcome outcomeOf(QCoro::Task<T> task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const ApiException &e) {
-        return { QStringLiteral("api"), e.message, QString::fromUtf8(e.what()) };
-    } catch (const NetworkError &e) {
-        return { QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
-    } catch (const Json::parse_error &e) {
-        return { QStringLiteral("parse"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
-    } catch (const Json::type_error &e) {
-        return { QStringLiteral("type"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
-    } catch (const std::exception &e) {
-        return { QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
-    }
-    return { QStringLiteral("none"), {}, {} };
-}
-
-// Runs one request by name, so that a table can name the operation.
-QCoro::Task<> run(ApiService &api, QString operation)
-{
-    if (operation == u"getSiteConfig")
-        co_await api.getSiteConfig();
-    else if (operation == u"signIn")
-        co_await api.signIn(QStringLiteral("李雷@example.com"), QStringLiteral("pä\"ss"));
-    else if (operation == u"signUp")
-        co_await api.signUp(QStringLiteral("li@example.com"), QStringLiteral("secret12"), QStringLiteral("小明 Ming"));
-    else if (operation == u"sendEmailOtp")
-        co_await api.sendEmailOtp(QStringLiteral("li@example.com"));
-    else if (operation == u"signInWithOtp")
-        co_await api.signInWithOtp(QStringLiteral("li@example.com"), QStringLiteral("123456"));
-    else if (operation == u"getOrCreateLocalNodeGroup")
-        co_await api.getOrCreateLocalNodeGroup();
-    else
-        throw std::logic_error("no such operation");
-}
 
 const QByteArray signedIn = R"({"user":{"id":1}})";
 
@@ -271,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, QStringLiteral("api"));
         QCOMPARE(outcome.text, message);
         QCOMPARE(outcome.what, message);
-        QVERIFY(api.cookies().isEmpty());
+        QVERIFY(api._cookies.isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 
@@ -279,24 +223,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("error body not JSON") << 401 << QByteArray("<html>401</html>") << "parse";
-        QTest::newRow("error body not an object") << 400 << QByteArray(R"(["x"])") << "type";
-        QTest::newRow("message a number") << 401 << QByteArray(R"({"message":42})") << "type";
-        QTest::newRow("success body not JSON") << 200 << QByteArray("OK") << "parse";
-        QTest::newRow("success body not an object") << 200 << QByteArray("[]") << "type";
+        QTest::addColumn<QString>("error");
+        const QString notJson = QStringLiteral("控制台对“登录”请求的响应不是有效的 JSON");
+        const QString notAnObject = QStringLiteral("控制台对“登录”请求的响应不是 JSON 对象");
+        QTest::newRow("error body not JSON") << 401 << QByteArray("<html>401</html>") << notJson;
+        QTest::newRow("error body not an object") << 400 << QByteArray(R"(["x"])") << notAnObject;
+        QTest::newRow("message a number") << 401 << QByteArray(R"({"message":42})")
+                                          << QStringLiteral("控制台对“登录”请求的响应中，字段“message”的类型不对");
+        QTest::newRow("success body not JSON") << 200 << QByteArray("OK") << notJson;
+        QTest::newRow("success body not an object") << 200 << QByteArray("[]") << notAnObject;
     }
     void brokenAnswerIsNotARefusal()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(QString, kind);
+        QFETCH(QString, error);
         FakePlatform platform;
         FakeConsole console;
         console.script(signInPath, ScriptedAnswer::json(status, body, { "Set-Cookie: sid=1" }));
         ApiService api(console.url());
 
-        QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).kind, kind);
+        const Outcome outcome = outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p")));
+        QCOMPARE(outcome.kind, QStringLiteral("answer"));
+        QCOMPARE(outcome.text, error);
         // A successful sign-in keeps its cookies even when its body is broken.
         const bool signedIn = status == 200;
         QCOMPARE(platform.credentials->values.value("auth_cookies"), signedIn ? QStringLiteral("sid=1") : QString());
@@ -308,9 +257,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("token a number") << 200 << QByteArray(R"({"token":42})") << "type";
-        QTest::newRow("token null") << 200 << QByteArray(R"({"token":null})") << "type";
-        QTest::newRow("token missing") << 200 << QByteArray(R"({"id":1})") << "type";
+        QTest::newRow("token a number") << 200 << QByteArray(R"({"token":42})") << "answer";
+        QTest::newRow("token null") << 200 << QByteArray(R"({"token":null})") << "answer";
+        QTest::newRow("token missing") << 200 << QByteArray(R"({"id":1})") << "answer";
         QTest::newRow("node group refused") << 500 << QByteArray(R"({"token":"t"})") << "api";
     }
     void flowWithoutTokenStoresOnlyCookies()
@@ -353,6 +302,32 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(awaitTask(api.getSiteConfig()).dump()), expected);
     }
 
+    // Only a status other than 200 falls back to the empty configuration; a 200
+    // whose body is no object is a broken answer the caller hears about.
+    void siteConfigThatIsNoObjectIsBroken_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        const QString notAnObject = QStringLiteral("控制台对“获取站点配置”请求的响应不是 JSON 对象");
+        QTest::newRow("array") << QByteArray(R"([{"SITE_NAME":"x"}])") << notAnObject;
+        QTest::newRow("text") << QByteArray(R"("SITE_NAME")") << notAnObject;
+        QTest::newRow("null") << QByteArray("null") << notAnObject;
+        QTest::newRow("not JSON") << QByteArray("<html>")
+                                  << QStringLiteral("控制台对“获取站点配置”请求的响应不是有效的 JSON");
+    }
+    void siteConfigThatIsNoObjectIsBroken()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, body));
+        ApiService api(console.url());
+        const Outcome outcome = outcomeOf(api.getSiteConfig());
+        QCOMPARE(outcome.kind, QStringLiteral("answer"));
+        QCOMPARE(outcome.text, error);
+    }
+
     void sendEmailOtpIgnoresSuccessBody()
     {
         FakePlatform platform;
@@ -360,7 +335,7 @@ private Q_SLOTS:
         console.script(sendOtpPath, { 200, { "Content-Type: text/html", "Set-Cookie: sid=1" }, "<p>sent</p>" });
         ApiService api(console.url());
         QCOMPARE(outcomeOf(api.sendEmailOtp(QStringLiteral("a@b.c"))).kind, QStringLiteral("none"));
-        QVERIFY(api.cookies().isEmpty());
+        QVERIFY(api._cookies.isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 

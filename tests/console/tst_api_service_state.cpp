@@ -25,7 +25,7 @@ private Q_SLOTS:
         ApiService api(QStringLiteral("http://127.0.0.1:1"));
         awaitTask(api.init());
         QCOMPARE(api._cookieHeader(), QStringLiteral("a=1; b=2=3"));
-        QCOMPARE(api.baseUrl(), QStringLiteral("http://127.0.0.1:1"));
+        QCOMPARE(api._baseUrl, QStringLiteral("http://127.0.0.1:1"));
     }
 
     void initWithNothingStoredLeavesCookiesEmpty()
@@ -33,8 +33,8 @@ private Q_SLOTS:
         FakePlatform platform;
         ApiService api;
         awaitTask(api.init());
-        QVERIFY(api.cookies().isEmpty());
-        QCOMPARE(api.baseUrl(), ApiService::getServerUrl());
+        QVERIFY(api._cookies.isEmpty());
+        QCOMPARE(api._baseUrl, ApiService::getServerUrl());
     }
 
     void hasAuth_data()
@@ -75,6 +75,36 @@ private Q_SLOTS:
         QVERIFY(!platform.preferences->values.contains("token"));
         QCOMPARE(platform.preferences->values.value("node_id"), QStringLiteral("11111111-2222-4333-8444-555555555555"));
         QVERIFY(!awaitTask(api.hasAuth()));
+    }
+
+    // The cookie map first, then the stored cookies, then the token: a sign-out
+    // that fails halfway leaves a token (still signed in, retry possible) rather
+    // than cookies without the token that vouches for them.
+    void clearAuthRemovesCookiesBeforeToken()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert("auth_cookies", "sid=1");
+        platform.credentials->values.insert("token", "t");
+        ApiService api;
+        awaitTask(api.init());
+        platform.credentials->hold();
+
+        QCoro::Task<> clearing = api.clearAuth();
+        QVERIFY(api._cookies.isEmpty());
+        QCOMPARE(platform.credentials->removals, QStringList { QStringLiteral("auth_cookies") });
+        QCOMPARE(platform.credentials->values.size(), 2);
+
+        platform.credentials->failure = QStringLiteral("钥匙串已锁定");
+        platform.credentials->release();
+        QCOMPARE(taskError<StoreError>(std::move(clearing)), QStringLiteral("钥匙串已锁定"));
+        QCOMPARE(platform.credentials->removals, QStringList { QStringLiteral("auth_cookies") });
+        QVERIFY(platform.credentials->values.contains("token"));
+
+        platform.credentials->failure.clear();
+        awaitTask(api.clearAuth());
+        QCOMPARE(platform.credentials->removals,
+            (QStringList { QStringLiteral("auth_cookies"), QStringLiteral("auth_cookies"), QStringLiteral("token") }));
+        QVERIFY(platform.credentials->values.isEmpty());
     }
 
     void saveCookiesStoresHeaderEvenWhenEmpty()

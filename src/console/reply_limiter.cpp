@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "console/reply_limiter.h"
+
+#include <QNetworkReply>
+
+ReplyLimiter::ReplyLimiter(QNetworkReply *reply, RequestLimits limits)
+    : _reply(reply)
+    , _limits(limits)
+{
+    _idle.setSingleShot(true);
+    connect(&_idle, &QTimer::timeout, this, [this] { _abort(Breach::TimedOut); });
+
+    // Every sign of life restarts the clock: the connection being made, the
+    // request going out, the header and each piece of the body arriving.
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, &ReplyLimiter::_progressed);
+    connect(reply, &QNetworkReply::requestSent, this, &ReplyLimiter::_progressed);
+    connect(reply, &QNetworkReply::uploadProgress, this, &ReplyLimiter::_progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        _progressed();
+        const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            _checkSize(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        _progressed();
+        _checkSize(qMax(received, total));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this] { _checkSize(_reply->bytesAvailable()); });
+    connect(reply, &QNetworkReply::finished, &_idle, &QTimer::stop);
+    if (!reply->isFinished())
+        _idle.start(_limits.idleTimeout);
+}
+
+void ReplyLimiter::_progressed()
+{
+    if (_breach == Breach::None && _reply->isRunning())
+        _idle.start(_limits.idleTimeout);
+}
+
+void ReplyLimiter::_checkSize(qint64 size)
+{
+    if (size > _limits.maxBodyBytes)
+        _abort(Breach::TooLarge);
+}
+
+void ReplyLimiter::_abort(Breach breach)
+{
+    if (_breach != Breach::None || _reply->isFinished())
+        return;
+    _breach = breach;
+    _idle.stop();
+    _reply->abort();
+}

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#pragma once
+
+#include "console/request_limits.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QNetworkReply;
+
+// Holds one reply to its limits: aborts it when nothing has moved for the idle
+// time-out, or as soon as its answer is known to exceed the size cap (by its
+// Content-Length, by what has arrived, by what waits to be read). The reply then
+// finishes as cancelled and `breach()` says why.
+class ReplyLimiter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Breach { None, TimedOut, TooLarge };
+
+    ReplyLimiter(QNetworkReply *reply, RequestLimits limits);
+
+    Breach breach() const { return _breach; }
+
+private:
+    void _progressed();
+    void _checkSize(qint64 size);
+    void _abort(Breach breach);
+
+    QNetworkReply *_reply;
+    RequestLimits _limits;
+    QTimer _idle;
+    Breach _breach = Breach::None;
+};

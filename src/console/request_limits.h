@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+
+// How long an HTTP request may sit without progress and how large its answer may
+// be. The console's answers are a few hundred bytes, a logo or a version file not
+// much more: a megabyte is generous, and a peer that stalls or streams without end
+// must not hold a screen's spinner or the memory for ever.
+struct RequestLimits {
+    // Nothing moved for this long (no connection, no header, no byte): the request fails.
+    std::chrono::milliseconds idleTimeout { std::chrono::seconds(30) };
+    // An answer known to be larger is refused before it is read whole.
+    qint64 maxBodyBytes = 1024 * 1024;
+};
