@@ -35,6 +35,9 @@ QCoro::Task<> VantrelAppState::_init()
     // otherwise leave the loading view up for ever: show why and offer a retry.
     try {
         co_await _apiService.init();
+        // Closed during the read: the client went with it, and nothing is left to decide.
+        if (!self)
+            co_return;
         const bool signedIn = co_await _apiService.hasAuth();
         if (!self)
             co_return;

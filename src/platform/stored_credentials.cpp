@@ -10,11 +10,16 @@ namespace StoredCredentials {
 QCoro::Task<std::optional<QString>> read(QString key)
 {
     auto &credentials = PlatformServices::credentialStore();
-    if (auto value = co_await credentials.read(key))
-        co_return value;
-
+    const std::optional<QString> value = co_await credentials.read(key);
     auto &preferences = PlatformServices::preferencesStore();
     const std::optional<QString> legacy = preferences.value(key);
+    if (value) {
+        // A move that wrote the secret but could not remove the old copy left it in
+        // the clear: every read tries again until it is gone.
+        if (legacy)
+            preferences.remove(key);
+        co_return value;
+    }
     if (!legacy)
         co_return std::nullopt;
     // Written first, removed second: a failure in between leaves a copy, never none.

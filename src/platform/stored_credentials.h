@@ -10,7 +10,8 @@
 
 // The sign-in secrets (cookies, agent token) of this user. They live in the
 // credential store; an older installation may still hold one in the preferences
-// store, and the first read moves it over so that no secret stays in the clear.
+// store, and a read moves it over so that no secret stays in the clear (also one
+// left behind by an earlier move that could not remove it).
 namespace StoredCredentials {
 QCoro::Task<std::optional<QString>> read(QString key);
 QCoro::Task<> write(QString key, QString value);

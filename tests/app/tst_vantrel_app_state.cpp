@@ -61,6 +61,26 @@ private Q_SLOTS:
         QCOMPARE(state.startupError(), QString());
     }
 
+    // Closing the window while the stored sign-in is still being read takes the
+    // root and its console client away; the read, once answered, touches neither.
+    void closedDuringStartupReadTouchesNothing()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert("auth_cookies", "sid=1; csrf=2");
+        platform.credentials->values.insert("token", "t");
+        platform.credentials->hold();
+
+        auto *state = new VantrelAppState;
+        state->componentComplete();
+        QCOMPARE(platform.credentials->reads, 1);
+        delete state;
+
+        platform.credentials->release();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(platform.credentials->reads, 1);
+    }
+
     void retryIsIgnoredOnceSettled()
     {
         FakePlatform platform;

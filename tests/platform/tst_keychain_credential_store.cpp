@@ -6,7 +6,11 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/store_error.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 
@@ -34,18 +38,47 @@ private Q_SLOTS:
         awaitTask(store.remove(QStringLiteral("token")));
     }
 
+    // A keychain that has not answered within the time-out is an error; the job
+    // left behind neither blocks the next one nor outlives its answer.
+    void unansweredKeychainTimesOut()
+    {
+        if (qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
+            QSKIP("no keychain in this run");
+        const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
+        // No D-Bus round trip to the keyring finishes within no time at all.
+        KeychainCredentialStore hasty(service, std::chrono::milliseconds(0));
+        QCOMPARE(taskError<StoreError>(hasty.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串超时：系统钥匙串没有响应"));
+
+        KeychainCredentialStore patient(service);
+        awaitTask(patient.write(QStringLiteral("token"), QStringLiteral("after")));
+        QCOMPARE(awaitTask(patient.read(QStringLiteral("token"))), std::optional<QString>(QStringLiteral("after")));
+        awaitTask(patient.remove(QStringLiteral("token")));
+    }
+
     void unavailableKeychainFails()
     {
         if (!qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
             QSKIP("runs only without a session bus");
         KeychainCredentialStore store(QStringLiteral("Vantrel test"), std::chrono::seconds(10));
+        const QString secret = QStringLiteral("clear-text-canary-") + QUuid::createUuid().toString(QUuid::Id128);
         QElapsedTimer clock;
         clock.start();
         const QString error = taskError<StoreError>(store.read(QStringLiteral("token")));
         QVERIFY2(!error.isEmpty(), "reading without a Secret Service must fail");
         QVERIFY2(error.startsWith(QStringLiteral("读取系统钥匙串")), qPrintable(error));
-        QVERIFY(!taskError<StoreError>(store.write(QStringLiteral("token"), QStringLiteral("x"))).isEmpty());
+        QVERIFY(!taskError<StoreError>(store.write(QStringLiteral("token"), secret)).isEmpty());
         QVERIFY(clock.elapsed() < 10000);
+        // Without a keychain the secret is refused, not kept in a plain file instead.
+        QVERIFY(!taskError<StoreError>(store.read(QStringLiteral("token"))).isEmpty());
+        // Where QSettings, the fallback's store, would have put it.
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDirIterator files(config, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(secret.toUtf8()), qPrintable(file.fileName()));
+        }
     }
 };
 
