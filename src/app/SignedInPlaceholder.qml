@@ -2,14 +2,32 @@
 // SPDX-License-Identifier: Apache-2.0
 
 import QtQuick
+import QtQuick.Layouts
 import Vantrel
 
+// Stands in for the home screen: says so and signs out.
 Item {
-    Text {
+    id: view
+
+    signal logoutRequested()
+
+    ColumnLayout {
         anchors.centerIn: parent
-        text: "已登录"
-        textFormat: Text.PlainText
-        font.pixelSize: 18
-        color: Theme.foreground
+        spacing: 12
+
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "已登录"
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            color: Theme.foreground
+        }
+        KitButton {
+            objectName: "logoutButton"
+            Layout.alignment: Qt.AlignHCenter
+            variant: "outline"
+            text: "退出登录"
+            onClicked: view.logoutRequested()
+        }
     }
 }

@@ -5,10 +5,13 @@ import QtQuick
 import QtQuick.Layouts
 import Vantrel
 
-// The stored sign-in could not be read; say so and let the user try again.
+// Something start-up needs could not be read or opened; say what, why, and let
+// the user try again.
 Item {
     id: view
 
+    property string title: "无法读取已保存的登录信息"
+    property string hint: "系统钥匙串可能已锁定或不可用。请解锁后重试。"
     property string errorText
     signal retryRequested()
 
@@ -19,7 +22,7 @@ Item {
 
         Text {
             Layout.fillWidth: true
-            text: "无法读取已保存的登录信息"
+            text: view.title
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.bold: true
@@ -29,7 +32,7 @@ Item {
         }
         Text {
             Layout.fillWidth: true
-            text: "系统钥匙串可能已锁定或不可用。请解锁后重试。"
+            text: view.hint
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSize
             color: Theme.mutedForeground

@@ -14,22 +14,46 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: !appState.initialized
+        sourceComponent: appState.agentCoreError.length > 0 ? agentCoreErrorView
+                         : !appState.initialized
                          ? (appState.startupError.length > 0 ? startupErrorView : loadingView)
                          : appState.loggedIn ? signedInView : signedOutView
     }
 
     Component { id: loadingView; LoadingView { objectName: "loadingView" } }
+    // qmllint disable unqualified
     Component {
         id: startupErrorView
-        // qmllint disable unqualified
         StartupErrorView {
             objectName: "startupErrorView"
             errorText: appState.startupError
             onRetryRequested: appState.retry()
         }
-        // qmllint enable unqualified
     }
-    Component { id: signedOutView; SignedOutPlaceholder { objectName: "signedOutView" } }
-    Component { id: signedInView; SignedInPlaceholder { objectName: "signedInView" } }
+    Component {
+        id: agentCoreErrorView
+        StartupErrorView {
+            objectName: "agentCoreErrorView"
+            title: "无法加载代理核心库"
+            hint: "代理核心库缺失或已损坏。请重新安装应用后重试。"
+            errorText: appState.agentCoreError
+            onRetryRequested: appState.retryAgentCore()
+        }
+    }
+    Component {
+        id: signedOutView
+        LoginPage {
+            objectName: "signedOutView"
+            apiService: appState.apiService
+            loginSuccessHandler: appState._onLoginSuccess
+        }
+    }
+    Component {
+        id: signedInView
+        SignedInPlaceholder {
+            objectName: "signedInView"
+            onLogoutRequested: appState.logout()
+        }
+    }
+    // qmllint enable unqualified
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "agent/agent_service.h"
 #include "console/api_service.h"
 
 #include <QObject>
@@ -10,8 +11,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The root of all screens: reads the stored sign-in once at start-up, then is
-// either signed out or signed in.
+#include <memory>
+
+// The root of all screens: owns the process's two services, reads the stored
+// sign-in once at start-up, then is either signed out or signed in and switches
+// between the two on sign-in and sign-out.
 class VantrelAppState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -20,18 +24,35 @@ class VantrelAppState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool initialized READ initialized NOTIFY stateChanged)
     Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY stateChanged)
     Q_PROPERTY(QString startupError READ startupError NOTIFY stateChanged)
+    Q_PROPERTY(QString agentCoreError READ agentCoreError NOTIFY stateChanged)
     Q_PROPERTY(ApiService *apiService READ apiService CONSTANT)
+    Q_PROPERTY(AgentService *agentService READ agentService NOTIFY stateChanged)
 
 public:
     explicit VantrelAppState(QObject *parent = nullptr);
+    // Disposes of the agent service; a running agent keeps running.
+    ~VantrelAppState() override;
 
     bool initialized() const { return _initialized; }
     bool loggedIn() const { return _loggedIn; }
     QString startupError() const { return _startupError; }
+    // Why the agent core library could not be opened; empty once it is open.
+    QString agentCoreError() const { return _agentCoreError; }
     ApiService *apiService() { return &_apiService; }
+    // Null only while agentCoreError() is set.
+    AgentService *agentService() { return _agentService.get(); }
 
     // Reads the stored sign-in again after it failed at start-up.
     Q_INVOKABLE void retry();
+    // Opens the agent core library again after it could not be opened.
+    Q_INVOKABLE void retryAgentCore();
+
+    // A sign-in has stored its token: reload the agent's configuration in the
+    // background and show the home screen at once.
+    Q_INVOKABLE void _onLoginSuccess();
+    // Runs _onLogout for the view; a failure is logged and the home screen stays.
+    Q_INVOKABLE void logout();
+    QCoro::Task<> _onLogout();
 
     void classBegin() override { }
     void componentComplete() override;
@@ -42,6 +63,10 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    void _openAgentCore();
+
+    QString _agentCoreError;
+    std::unique_ptr<AgentService> _agentService;
     ApiService _apiService;
     bool _initialized = false;
     bool _loggedIn = false;

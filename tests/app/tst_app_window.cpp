@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "fake_core.h"
 #include "fake_stores.h"
 #include "user_input.h"
 
+#include "agent/agent_core_ffi.h"
 #include "app/entry_point.h"
 
 #include <QDir>
@@ -58,6 +60,7 @@ class TestAppWindow : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {

@@ -2,18 +2,42 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "fake_core.h"
 #include "fake_stores.h"
 
+#include "agent/agent_core_ffi.h"
 #include "app/vantrel_app_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+// A root whose agent service has finished its first configuration load and whose
+// stored sign-in has been read.
+std::unique_ptr<VantrelAppState> settledRoot()
+{
+    auto state = std::make_unique<VantrelAppState>();
+    awaitTask(state->_init());
+    if (!QTest::qWaitFor([&] { return !state->agentService()->config().nodeId.isEmpty(); }))
+        qWarning("the agent service's first configuration load did not finish");
+    return state;
+}
+
+}
+
 class TestVantrelAppState : public QObject
 {
     Q_OBJECT
 
+    FakeCore _fake;
+
 private Q_SLOTS:
+    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
+    void init() { _fake.reset(); }
+
     void settlesByStoredToken_data()
     {
         QTest::addColumn<QVariantMap>("stored");
@@ -90,6 +114,140 @@ private Q_SLOTS:
         state.retry();
         QTest::qWait(0);
         QCOMPARE(platform.credentials->reads, readsBefore);
+    }
+
+    void signInReloadsInBackgroundAndShowsHomeAtOnce()
+    {
+        FakePlatform platform;
+        auto state = settledRoot();
+        QVERIFY(!state->loggedIn());
+        QCOMPARE(state->agentService()->config().token, QString());
+
+        // What a sign-in leaves behind before it reports success.
+        platform.credentials->values.insert("token", "new-token");
+        QSignalSpy changed(state.get(), &VantrelAppState::stateChanged);
+        state->_onLoginSuccess();
+        QVERIFY(state->loggedIn());
+        QCOMPARE(changed.count(), 1);
+        // Not waited for: the service still holds the configuration it had.
+        QCOMPARE(state->agentService()->config().token, QString());
+        QTRY_COMPARE(state->agentService()->config().token, QStringLiteral("new-token"));
+    }
+
+    void signOutStopsOnlyARunningAgent_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("running") << true;
+    }
+    void signOutStopsOnlyARunningAgent()
+    {
+        QFETCH(bool, running);
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "t");
+        platform.credentials->values.insert("auth_cookies", "sid=1");
+        auto state = settledRoot();
+        QVERIFY(state->loggedIn());
+        if (running)
+            awaitTask(state->agentService()->start());
+
+        // The store holds its answers, so the clearing cannot have happened yet
+        // when stop() is seen.
+        platform.credentials->hold();
+        auto logout = state->_onLogout();
+        QCOMPARE(_fake.callCount("StopAgent"), running ? 1 : 0);
+        QVERIFY(platform.credentials->values.contains("token"));
+        QVERIFY(state->loggedIn());
+        platform.credentials->release();
+        awaitTask(std::move(logout));
+
+        QCOMPARE(_fake.callCount("StopAgent"), running ? 1 : 0);
+        QVERIFY(!state->agentService()->isRunning());
+        QVERIFY(!platform.credentials->values.contains("token"));
+        QVERIFY(!platform.credentials->values.contains("auth_cookies"));
+        QCOMPARE(state->apiService()->_cookieHeader(), QString());
+        QVERIFY(!state->loggedIn());
+    }
+
+    void failedSignOutKeepsHome_data()
+    {
+        QTest::addColumn<bool>("stopFails");
+        QTest::newRow("stop fails") << true;
+        QTest::newRow("clearing the store fails") << false;
+    }
+    void failedSignOutKeepsHome()
+    {
+        QFETCH(bool, stopFails);
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "t");
+        auto state = settledRoot();
+        awaitTask(state->agentService()->start());
+        if (stopFails)
+            _fake.setNullAnswer("StopAgent");
+        else
+            platform.credentials->failure = QStringLiteral("钥匙串已锁定");
+
+        QSignalSpy changed(state.get(), &VantrelAppState::stateChanged);
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(state->_onLogout()));
+        QVERIFY(state->loggedIn());
+        QCOMPARE(changed.count(), 0);
+        // A failed stop ends sign-out before the stored sign-in is touched.
+        if (stopFails)
+            QCOMPARE(platform.credentials->values.value("token"), QStringLiteral("t"));
+    }
+
+    void twoSignInsShareServicesAndNodeId()
+    {
+        FakePlatform platform;
+        auto state = settledRoot();
+        AgentService *agent = state->agentService();
+        ApiService *api = state->apiService();
+        const QString nodeId = platform.preferences->values.value("node_id");
+        QVERIFY(!nodeId.isEmpty());
+
+        for (const QString &token : { QStringLiteral("first"), QStringLiteral("second") }) {
+            platform.credentials->values.insert("token", token);
+            state->_onLoginSuccess();
+            QTRY_COMPARE(state->agentService()->config().token, token);
+            awaitTask(state->_onLogout());
+            QVERIFY(!state->loggedIn());
+            QCOMPARE(state->agentService(), agent);
+            QCOMPARE(state->apiService(), api);
+            QCOMPARE(platform.preferences->values.value("node_id"), nodeId);
+            QCOMPARE(state->agentService()->config().nodeId, nodeId);
+        }
+    }
+
+    void disposalLeavesARunningAgentRunning()
+    {
+        FakePlatform platform;
+        auto state = settledRoot();
+        awaitTask(state->agentService()->start());
+        QVERIFY(state->agentService()->isRunning());
+        state.reset();
+        QCOMPARE(_fake.callCount("StopAgent"), 0);
+    }
+
+    void unopenableAgentCoreIsShownAndRetried()
+    {
+        FakePlatform platform;
+        AgentCoreFFI::resetInstanceForTesting();
+        AgentCoreFFI::setLibraryFileNameForTesting("libvantrel_absent_core.so");
+        VantrelAppState state;
+        QVERIFY(!state.agentService());
+        QVERIFY2(state.agentCoreError().startsWith(QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：")),
+            qPrintable(state.agentCoreError()));
+        // The loader's own reason follows the fixed text.
+        QVERIFY(
+            state.agentCoreError().size() > QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：").size());
+
+        AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+        QSignalSpy changed(&state, &VantrelAppState::stateChanged);
+        state.retryAgentCore();
+        QVERIFY(state.agentService());
+        QCOMPARE(state.agentCoreError(), QString());
+        QCOMPARE(changed.count(), 1);
+        QTRY_VERIFY(!state.agentService()->config().nodeId.isEmpty());
     }
 };
 
