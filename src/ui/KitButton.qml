@@ -5,11 +5,13 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Vantrel
 
-// The kit's button: primary, outline, link or destructive.
+// The kit's button: primary, outline, link or destructive. While busy a spinner
+// takes the place of the label.
 Basic.Button {
     id: control
 
     property string variant: "primary"
+    property bool busy: false
 
     readonly property color _fill: variant === "primary" ? Theme.primary
                                  : variant === "destructive" ? Theme.destructive
@@ -18,17 +20,22 @@ Basic.Button {
                                 : variant === "destructive" ? Theme.destructiveForeground
                                 : Theme.foreground
 
-    implicitHeight: 36
-    leftPadding: 16
-    rightPadding: 16
+    implicitHeight: variant === "link" ? 28 : 36
+    leftPadding: variant === "link" ? 4 : 16
+    rightPadding: variant === "link" ? 4 : 16
     font.pixelSize: Theme.fontSize
     font.underline: variant === "link" && control.hovered
     opacity: enabled ? 1 : 0.5
 
+    Accessible.role: Accessible.Button
+    Accessible.name: control.text
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control._ink
+        // Keeps its size while the spinner stands in for it.
+        color: control.busy ? "transparent" : control._ink
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -40,7 +47,15 @@ Basic.Button {
         color: control.down && control.variant !== "link" ? Qt.darker(control._fill.a > 0 ? control._fill : Theme.secondary, 1.1)
              : control.hovered && control.variant === "outline" ? Theme.secondary
              : control._fill
-        border.width: control.variant === "outline" ? 1 : (control.visualFocus ? 2 : 0)
-        border.color: control.visualFocus ? Theme.ring : Theme.border
+        border.width: control.variant === "outline" ? 1 : 0
+        border.color: Theme.border
+
+        KitBusyIndicator {
+            objectName: control.objectName.length > 0 ? control.objectName + "Spinner" : ""
+            anchors.centerIn: parent
+            visible: control.busy
+            color: control._ink
+        }
+        KitFocusRing { visible: control.visualFocus }
     }
 }

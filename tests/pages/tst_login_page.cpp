@@ -1,0 +1,362 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "fake_console.h"
+#include "fake_stores.h"
+#include "login_console.h"
+
+#include "console/api_service.h"
+#include "pages/login_page_state.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using namespace LoginConsole;
+
+// One accessible object as a screen reader meets it.
+struct Accessible {
+    QAccessible::Role role;
+    QString name;
+};
+
+void collect(QAccessibleInterface *node, QList<Accessible> &found)
+{
+    if (!node || node->state().invisible)
+        return;
+    found << Accessible { node->role(), node->text(QAccessible::Name) };
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), found);
+}
+
+}
+
+// The login screen offscreen, driven as a user drives it: clicks at the centre of
+// a control and key presses, against a loopback console.
+class TestLoginPage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<FakeConsole> _console;
+    std::unique_ptr<ApiService> _api;
+    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<QQuickWindow> _window;
+    QQuickItem *_page = nullptr;
+    int _successes = 0;
+
+    LoginPageState *state() const { return _page->property("state").value<LoginPageState *>(); }
+    QQuickItem *item(const char *name) const { return findIn(_window->contentItem(), QString::fromLatin1(name)); }
+    // Through the scene itself: a Repeater's items have no QObject parent.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void show()
+    {
+        _engine = std::make_unique<QQmlEngine>();
+        _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/pages/LoginPage.qml")));
+        QObject *created = component.createWithInitialProperties({ { "apiService", QVariant::fromValue(_api.get()) } });
+        QVERIFY2(created, qPrintable(component.errorString()));
+        _window = std::make_unique<QQuickWindow>();
+        _window->resize(420, 720);
+        _page = qobject_cast<QQuickItem *>(created);
+        _page->setParent(_window.get());
+        _page->setParentItem(_window->contentItem());
+        _page->setSize(_window->size());
+        state()->setOnLoginSuccess([this] { ++_successes; });
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        QTRY_COMPARE(_console->requestsTo(sitePath).size(), 1);
+    }
+
+    // Empty when a user could click the item's centre; otherwise why not.
+    QString whyNotClickable(const char *name) const
+    {
+        QQuickItem *target = item(name);
+        if (!target)
+            return QStringLiteral("no item '%1'").arg(QLatin1String(name));
+        if (!target->isVisible() || target->opacity() == 0)
+            return QStringLiteral("'%1' is hidden").arg(QLatin1String(name));
+        if (!target->isEnabled())
+            return QStringLiteral("'%1' is disabled").arg(QLatin1String(name));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        if (!QRectF(QPointF(), _window->size()).contains(centre))
+            return QStringLiteral("'%1' is outside the window").arg(QLatin1String(name));
+        // The deepest item under the point must be the target or a part of it.
+        QQuickItem *hit = _window->contentItem();
+        while (QQuickItem *child = hit->childAt(hit->mapFromScene(centre).x(), hit->mapFromScene(centre).y()))
+            hit = child;
+        for (QQuickItem *up = hit; up; up = up->parentItem()) {
+            if (up == target)
+                return {};
+        }
+        return QStringLiteral("'%1' is covered by '%2'").arg(QLatin1String(name), hit->objectName());
+    }
+    QString click(const char *name)
+    {
+        const QString why = whyNotClickable(name);
+        if (!why.isEmpty())
+            return why;
+        QQuickItem *target = item(name);
+        QTest::mouseClick(_window.get(), Qt::LeftButton, {},
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        return {};
+    }
+    QString type(const char *name, const QString &text)
+    {
+        const QString why = click(name);
+        if (!why.isEmpty())
+            return why;
+        if (!item(name)->hasActiveFocus())
+            return QStringLiteral("'%1' did not take the focus").arg(QLatin1String(name));
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, _window.get(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        return {};
+    }
+
+    void screenshot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(300); // the 200 ms colour change ends first
+        QVERIFY(_window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+    static void setDark(bool dark)
+    {
+        QPalette palette;
+        palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        QGuiApplication::setPalette(palette);
+    }
+
+    void scriptSuccess() { LoginConsole::scriptSuccess(*_console); }
+
+private Q_SLOTS:
+    void init()
+    {
+        _platform = std::make_unique<FakePlatform>();
+        _console = std::make_unique<FakeConsole>();
+        _api = std::make_unique<ApiService>(_console->url());
+        _successes = 0;
+    }
+    void cleanup()
+    {
+        _window.reset();
+        _engine.reset();
+        _api.reset();
+        _console.reset();
+        _platform.reset();
+    }
+
+    void clickOnSignInSubmitsWithSpinner()
+    {
+        scriptSuccess();
+        show();
+        QVERIFY(!item("passwordSubmitButtonSpinner")->isVisible());
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QCOMPARE(click("passwordSubmitButton"), QString());
+        // While the request runs: the spinner in place of the label, the button off.
+        QVERIFY(item("passwordSubmitButtonSpinner")->isVisible());
+        QVERIFY(!item("passwordSubmitButton")->isEnabled());
+        QTRY_COMPARE(_successes, 1);
+        QCOMPARE(_console->requestsTo(signInPath).first().body,
+            QByteArray(R"({"email":"li@example.com","password":"secret"})"));
+        QTRY_VERIFY(item("passwordSubmitButton")->isEnabled());
+    }
+
+    void enterInPasswordFieldSubmits()
+    {
+        scriptSuccess();
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QTest::keyClick(_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(_successes, 1);
+    }
+
+    void passwordIsShownAsDots()
+    {
+        show();
+        QCOMPARE(type("passwordField", QStringLiteral("abc")), QString());
+        QCOMPARE(item("passwordField")->property("displayText").toString(), QStringLiteral("•••"));
+    }
+
+    void emptyFormShowsErrorAndTabSwitchClearsIt()
+    {
+        show();
+        QVERIFY(!item("errorBox")->isVisible());
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(click("passwordSubmitButton"), QString());
+        QTRY_VERIFY(item("errorBox")->isVisible());
+        QCOMPARE(item("errorBoxText")->property("text").toString(), QStringLiteral("请填写所有必填项"));
+        QCOMPARE(click("tab_otp"), QString());
+        QVERIFY(!item("errorBox")->isVisible());
+        QVERIFY(item("otpField")->isVisible());
+        QCOMPARE(item("emailField")->property("text").toString(), QStringLiteral("li@example.com"));
+    }
+
+    void codeSignInAfterSendWithCountdown()
+    {
+        scriptSuccess();
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(click("tab_otp"), QString());
+        QCOMPARE(whyNotClickable("otpSubmitButton"), QStringLiteral("'otpSubmitButton' is disabled"));
+        QCOMPARE(click("sendOtpButton"), QString());
+        QTRY_COMPARE(item("sendOtpButton")->property("text").toString(), QStringLiteral("60s"));
+        QCOMPARE(whyNotClickable("sendOtpButton"), QStringLiteral("'sendOtpButton' is disabled"));
+        QCOMPARE(type("otpField", QStringLiteral("123456")), QString());
+        QTest::keyClick(_window.get(), Qt::Key_Enter);
+        QTRY_COMPARE(_successes, 1);
+        QCOMPARE(_console->requestsTo(otpSignInPath).first().body,
+            QByteArray(R"({"email":"li@example.com","otp":"123456"})"));
+        QTRY_VERIFY(item("otpSubmitButton")->isEnabled());
+        QCOMPARE(click("otpSubmitButton"), QString());
+        QTRY_COMPARE(_successes, 2);
+    }
+
+    void registerLinkShowsNameField()
+    {
+        show();
+        QVERIFY(!item("nameField")->isVisible());
+        QCOMPARE(click("registerLink"), QString());
+        QVERIFY(item("nameField")->isVisible());
+        QCOMPARE(item("passwordSubmitButton")->property("text").toString(), QStringLiteral("注册"));
+        QCOMPARE(item("registerLink")->property("text").toString(), QStringLiteral("已有账户？去登录"));
+    }
+
+    void tabMovesThroughFieldsInReadingOrder()
+    {
+        show();
+        QCOMPARE(click("emailField"), QString());
+        QTest::keyClick(_window.get(), Qt::Key_Tab);
+        QVERIFY(item("passwordField")->hasActiveFocus());
+        QTest::keyClick(_window.get(), Qt::Key_Tab);
+        QVERIFY(item("passwordSubmitButton")->hasActiveFocus());
+    }
+
+    void accessibilityTreeNamesEveryControl()
+    {
+        show();
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(_window.get());
+        QVERIFY(root);
+        const auto has = [&](QAccessible::Role role, const QString &name) {
+            QList<Accessible> found;
+            collect(root, found);
+            for (const Accessible &node : found) {
+                if (node.role == role && node.name == name)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(has(QAccessible::Graphic, QStringLiteral("Vantrel")));
+        QVERIFY(has(QAccessible::PageTab, QStringLiteral("密码登录")));
+        QVERIFY(has(QAccessible::PageTab, QStringLiteral("验证码登录")));
+        QVERIFY(has(QAccessible::EditableText, QStringLiteral("邮箱地址")));
+        QVERIFY(has(QAccessible::EditableText, QStringLiteral("密码")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("登录")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("没有账户？去注册")));
+
+        // The register link works through its accessible press action.
+        QAccessibleInterface *link = nullptr;
+        std::function<void(QAccessibleInterface *)> find = [&](QAccessibleInterface *node) {
+            if (!node || link)
+                return;
+            if (node->role() == QAccessible::Button && node->text(QAccessible::Name) == u"没有账户？去注册")
+                link = node;
+            for (int i = 0; i < node->childCount(); ++i)
+                find(node->child(i));
+        };
+        find(root);
+        QVERIFY(link && link->actionInterface());
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(state()->isRegister());
+        QVERIFY(has(QAccessible::EditableText, QStringLiteral("姓名")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("注册")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("已有账户？去登录")));
+
+        QCOMPARE(click("tab_otp"), QString());
+        QVERIFY(has(QAccessible::EditableText, QStringLiteral("6位验证码")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("发送")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("登录")));
+        QVERIFY(!has(QAccessible::EditableText, QStringLiteral("密码")));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screenshots()
+    {
+        if (qEnvironmentVariableIsEmpty("VANTREL_SCREENSHOT_DIR"))
+            QSKIP("VANTREL_SCREENSHOT_DIR is not set");
+        QFETCH(bool, dark);
+        setDark(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        scriptSuccess();
+        _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"邮箱或密码错误"})"));
+        show();
+        screenshot(QStringLiteral("login-default") + suffix);
+
+        QCOMPARE(click("registerLink"), QString());
+        screenshot(QStringLiteral("login-register") + suffix);
+        QCOMPARE(click("registerLink"), QString());
+
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QCOMPARE(click("passwordSubmitButton"), QString());
+        QTRY_VERIFY(item("errorBox")->isVisible());
+        screenshot(QStringLiteral("login-error") + suffix);
+
+        QCOMPARE(click("tab_otp"), QString());
+        QCOMPARE(click("sendOtpButton"), QString());
+        QTRY_COMPARE(item("sendOtpButton")->property("text").toString(), QStringLiteral("60s"));
+        screenshot(QStringLiteral("login-code-countdown") + suffix);
+
+        _console->script("/logo.svg",
+            ScriptedAnswer { 200, {},
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\"><rect width=\"64\" height=\"64\" "
+                "rx=\"12\" fill=\"#2563EB\"/><path d=\"M16 20l16 26 16-26\" stroke=\"#fff\" stroke-width=\"6\" "
+                "fill=\"none\" stroke-linejoin=\"round\"/></svg>" });
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                QByteArray::fromStdString(Json { { "SITE_NAME", "Vantrel 节点网络" },
+                    { "NOTICE", "系统将于今晚 22:00 至 23:00 维护，期间可能无法登录。" },
+                    { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }
+                                              .dump())));
+        _window.reset();
+        show();
+        QTRY_COMPARE(state()->logoMode(), QStringLiteral("svg"));
+        screenshot(QStringLiteral("login-notice-logo") + suffix);
+        setDark(false);
+    }
+};
+
+QTEST_MAIN(TestLoginPage)
+#include "tst_login_page.moc"

@@ -1,0 +1,523 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "await_task.h"
+#include "fake_console.h"
+#include "fake_stores.h"
+#include "login_console.h"
+
+#include "console/api_service.h"
+#include "pages/login_page_state.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using namespace LoginConsole;
+
+const QByteArray logoSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
+                           "height=\"10\" fill=\"red\"/></svg>";
+
+Json bodyOf(const RecordedRequest &request)
+{
+    return Json::parse(request.body.toStdString());
+}
+
+}
+
+class TestLoginPageState : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<FakeConsole> _console;
+    std::unique_ptr<ApiService> _api;
+    int _successes = 0;
+
+    std::unique_ptr<LoginPageState> makeState()
+    {
+        auto state = std::make_unique<LoginPageState>();
+        state->setApiService(_api.get());
+        state->setOnLoginSuccess([this] { ++_successes; });
+        return state;
+    }
+    // A console on which every way in succeeds.
+    void scriptSuccess() { LoginConsole::scriptSuccess(*_console); }
+    // Runs one way in by name, so that a table can name it: "signIn" (either mode),
+    // "send" or "otp".
+    static QCoro::Task<> run(LoginPageState &state, const QString &action)
+    {
+        if (action == u"send")
+            return state._sendOtp();
+        if (action == u"otp")
+            return state._submitOtp();
+        return state._submitPassword();
+    }
+    static void sendCode(LoginPageState &state)
+    {
+        state._email = QStringLiteral("a@example.com");
+        awaitTask(state._sendOtp());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _platform = std::make_unique<FakePlatform>();
+        _console = std::make_unique<FakeConsole>();
+        _api = std::make_unique<ApiService>(_console->url());
+        _successes = 0;
+    }
+    void cleanup()
+    {
+        _api.reset();
+        _console.reset();
+        _platform.reset();
+    }
+
+    void defaultsUntilAndUnlessConfigured_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("error status") << 500 << QByteArray(R"({"SITE_NAME":"x","ALLOW_REGISTER":false})");
+        QTest::newRow("not an object") << 200 << QByteArray(R"(["SITE_NAME"])");
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>");
+    }
+    void defaultsUntilAndUnlessConfigured()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        _console->script(sitePath, ScriptedAnswer::json(status, body));
+        auto state = makeState();
+        const auto checkDefaults = [&] {
+            QCOMPARE(state->logoMode(), QStringLiteral("placeholder"));
+            QCOMPARE(state->siteName(), QStringLiteral("Vantrel"));
+            QCOMPARE(state->subtitle(), QStringLiteral("登录以继续"));
+            QCOMPARE(state->notice(), QString());
+            QVERIFY(state->allowRegister());
+        };
+        checkDefaults();
+        awaitTask(state->_loadSiteConfig());
+        QCOMPARE(_console->requestsTo(sitePath).size(), 1);
+        checkDefaults();
+        QCOMPARE(state->error(), QString());
+    }
+
+    void configuredBranding()
+    {
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                R"({"SITE_NAME":"节点站","SITE_DESCRIPTION":"内部网络","NOTICE":"今晚维护","ALLOW_REGISTER":"TRUE"})"));
+        auto state = makeState();
+        QSignalSpy changed(state.get(), &LoginPageState::changed);
+        awaitTask(state->_loadSiteConfig());
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(state->siteName(), QStringLiteral("节点站"));
+        QCOMPARE(state->subtitle(), QStringLiteral("内部网络"));
+        QCOMPARE(state->notice(), QStringLiteral("今晚维护"));
+        QVERIFY(!state->allowRegister());
+    }
+
+    void subtitleFollowsTheMode()
+    {
+        auto state = makeState();
+        QCOMPARE(state->subtitle(), QStringLiteral("登录以继续"));
+        state->toggleRegister();
+        QCOMPARE(state->subtitle(), QStringLiteral("创建账户"));
+        state->selectTab(QStringLiteral("otp"));
+        QCOMPARE(state->subtitle(), QStringLiteral("验证码登录"));
+    }
+
+    void logoDecision_data()
+    {
+        QTest::addColumn<QString>("logoPath"); // appended to the console's URL unless it has a scheme
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("no URL") << QString() << 200 << logoSvg << "placeholder" << 0;
+        QTest::newRow("svg") << "/logo.svg" << 200 << logoSvg << "svg" << 1;
+        QTest::newRow("SVG in capitals is an image") << "/logo.SVG" << 200 << logoSvg << "image" << 0;
+        QTest::newRow("png") << "/logo.png" << 200 << QByteArray() << "image" << 0;
+        QTest::newRow("HTML answered with 200")
+            << "/logo.svg" << 200 << QByteArray("<html><body>not here</body></html>") << "placeholder" << 1;
+        QTest::newRow("not 200") << "/logo.svg" << 404 << logoSvg << "placeholder" << 1;
+        QTest::newRow("201 is not 200") << "/logo.svg" << 201 << logoSvg << "placeholder" << 1;
+        QTest::newRow("cannot be drawn") << "/logo.svg" << 200 << QByteArray("<svg><<<") << "placeholder" << 1;
+        QTest::newRow("names a local file")
+            << "/logo.svg" << 200
+            << QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
+                   "height=\"8\"><image xlink:href=\"file:///etc/hostname\" width=\"8\" height=\"8\"/></svg>")
+            << "placeholder" << 1;
+        QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
+        QTest::newRow("file scheme") << "file:///etc/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
+        QTest::newRow("qrc scheme") << "qrc:/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
+        QTest::newRow("file raster") << "file:///etc/logo.png" << 0 << QByteArray() << "placeholder" << 0;
+        QTest::newRow("relative") << "logo.svg" << 0 << QByteArray() << "placeholder" << 0;
+    }
+    void logoDecision()
+    {
+        QFETCH(QString, logoPath);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, mode);
+        QFETCH(int, fetches);
+        const bool onConsole = logoPath.startsWith(u'/');
+        const QString url = onConsole ? _console->url() + logoPath : logoPath;
+        if (onConsole)
+            _console->script(logoPath.toUtf8(), ScriptedAnswer { status, { "Content-Type: image/svg+xml" }, body });
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                QByteArray::fromStdString(
+                    Json { { "LOGO_URL", url.isEmpty() ? Json() : Json(url.toStdString()) } }.dump())));
+
+        auto state = makeState();
+        awaitTask(state->_loadSiteConfig());
+        QCOMPARE(state->logoMode(), mode);
+        QCOMPARE(onConsole ? _console->requestsTo(logoPath.toUtf8()).size() : 0, fetches);
+        QCOMPARE(state->svgContent(), mode == u"svg" ? QString::fromUtf8(body) : QString());
+        if (fetches > 0) {
+            const RecordedRequest fetch = _console->requestsTo(logoPath.toUtf8()).first();
+            QCOMPARE(fetch.method, QByteArray("GET"));
+            QVERIFY(!fetch.hasHeader("Cookie"));
+        }
+    }
+
+    void svgLogoIsEmptyWhileFetching()
+    {
+        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                QByteArray::fromStdString(
+                    Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }.dump())));
+        auto state = makeState();
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        QCOMPARE(state->logoMode(), QStringLiteral("pending"));
+        awaitTask(state->_loadLogo());
+        QCOMPARE(state->logoMode(), QStringLiteral("svg"));
+    }
+
+    void inputChecks_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("registering");
+        QTest::addColumn<QStringList>("fields"); // email, password, name, code
+        QTest::addColumn<QString>("error");
+        const QString ideographic = QStringLiteral("\u3000");
+        QTest::newRow("sign-in without e-mail")
+            << "password" << false << QStringList { "", "pw", "", "" } << "请填写所有必填项";
+        QTest::newRow("sign-in without password")
+            << "password" << false << QStringList { "a@b.c", "", "", "" } << "请填写所有必填项";
+        QTest::newRow("password of spaces")
+            << "password" << false << QStringList { "a@b.c", "   \t", "", "" } << "请填写所有必填项";
+        QTest::newRow("e-mail of ideographic spaces")
+            << "signIn" << false << QStringList { ideographic + ideographic, "pw", "", "" } << "请填写所有必填项";
+        QTest::newRow("register without name")
+            << "password" << true << QStringList { "a@b.c", "pw", " " + ideographic, "" } << "请输入姓名";
+        QTest::newRow("register without password")
+            << "password" << true << QStringList { "a@b.c", "", "", "" } << "请填写所有必填项";
+        QTest::newRow("code without e-mail")
+            << "send" << false << QStringList { ideographic, "", "", "" } << "请输入邮箱";
+        QTest::newRow("code sign-in without code")
+            << "otp" << false << QStringList { "a@b.c", "", "", " " } << "请填写邮箱和验证码";
+        QTest::newRow("code sign-in without e-mail")
+            << "otp" << false << QStringList { "", "", "", "123456" } << "请填写邮箱和验证码";
+    }
+    void inputChecks()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, registering);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, error);
+        scriptSuccess();
+        auto state = makeState();
+        if (registering)
+            state->toggleRegister();
+        state->_email = fields[0];
+        state->_password = fields[1];
+        state->_name = fields[2];
+        state->_otp = fields[3];
+        QSignalSpy changed(state.get(), &LoginPageState::changed);
+        awaitTask(run(*state, action));
+        QCOMPARE(state->error(), error);
+        QVERIFY(!state->loading());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(_console->requests().size(), 0);
+        QCOMPARE(_successes, 0);
+        // A failed check clears no field.
+        QCOMPARE(state->_password, fields[1]);
+    }
+
+    void sentTextsAreTrimmed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("sign-in") << "signIn" << signInPath << QByteArray(R"({"email":"a@b.c","password":"p w"})");
+        QTest::newRow("register") << "register" << signUpPath
+                                  << QByteArray(R"({"email":"a@b.c","password":"p w","name":"小 明"})");
+        QTest::newRow("send code") << "send" << sendOtpPath << QByteArray(R"({"email":"a@b.c","type":"sign-in"})");
+        QTest::newRow("code sign-in") << "otp" << otpSignInPath << QByteArray(R"({"email":"a@b.c","otp":"12 34"})");
+    }
+    void sentTextsAreTrimmed()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, expected);
+        scriptSuccess();
+        auto state = makeState();
+        state->_email = QStringLiteral(" \u3000a@b.c\t");
+        state->_password = QStringLiteral("\u3000 p w \n");
+        state->_name = QStringLiteral("\u2003小 明\u3000");
+        state->_otp = QStringLiteral("\u300012 34 ");
+        if (action == u"register")
+            state->toggleRegister();
+        awaitTask(run(*state, action));
+        QCOMPARE(state->error(), QString());
+        QCOMPARE(_console->requestsTo(path).size(), 1);
+        QCOMPARE(bodyOf(_console->requestsTo(path).first()).dump(), Json::parse(expected.toStdString()).dump());
+    }
+
+    void successCallsBackOnceAndEndsLoading_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("sign-in") << "signIn";
+        QTest::newRow("register") << "register";
+        QTest::newRow("code sign-in") << "otp";
+    }
+    void successCallsBackOnceAndEndsLoading()
+    {
+        QFETCH(QString, action);
+        scriptSuccess();
+        auto state = makeState();
+        state->_email = QStringLiteral("a@b.c");
+        state->_password = QStringLiteral("pw");
+        state->_name = QStringLiteral("n");
+        state->_otp = QStringLiteral("123456");
+        if (action == u"register")
+            state->toggleRegister();
+        auto running = run(*state, action);
+        QVERIFY(state->loading());
+        QVERIFY(!state->canSend());
+        QVERIFY(!state->canSubmitOtp());
+        awaitTask(std::move(running));
+        QCOMPARE(_successes, 1);
+        QVERIFY(!state->loading());
+        QCOMPARE(state->error(), QString());
+        QCOMPARE(_platform->credentials->values.value("token"), QStringLiteral("agent-token"));
+    }
+
+    void failureShownInErrorBox_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("console message") << "signIn" << signInPath << 401 << QByteArray(R"({"message":"密码错误"})")
+                                         << "密码错误";
+        QTest::newRow("fixed text with status") << "signIn" << signInPath << 500 << QByteArray() << "登录失败 (500)";
+        QTest::newRow("send refused") << "send" << sendOtpPath << 429 << QByteArray(R"({"message":"请稍后再试"})")
+                                      << "请稍后再试";
+        QTest::newRow("code refused") << "otp" << otpSignInPath << 400 << QByteArray(R"({"message":"验证码无效"})")
+                                      << "验证码无效";
+        QTest::newRow("node group refused")
+            << "signIn" << nodeGroupPath << 403 << QByteArray() << "创建本地节点组失败 (403)";
+    }
+    void failureShownInErrorBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        scriptSuccess();
+        _console->script(path, ScriptedAnswer::json(status, body));
+        auto state = makeState();
+        state->_email = QStringLiteral("a@b.c");
+        state->_password = QStringLiteral("pw");
+        state->_otp = QStringLiteral("1");
+        awaitTask(run(*state, action));
+        QCOMPARE(state->error(), error);
+        QVERIFY(!state->loading());
+        QCOMPARE(_successes, 0);
+        QCOMPARE(state->_email, QStringLiteral("a@b.c"));
+        QCOMPARE(state->_password, QStringLiteral("pw"));
+        QVERIFY(!state->otpSent());
+    }
+
+    void otherFailureShowsItsOwnText()
+    {
+        // Nothing listens on port 1: the connection is refused.
+        ApiService api(QStringLiteral("http://127.0.0.1:1"));
+        auto state = makeState();
+        state->setApiService(&api);
+        state->_email = QStringLiteral("a@b.c");
+        state->_password = QStringLiteral("pw");
+        QString expected;
+        try {
+            awaitTask(api.loginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        } catch (const std::exception &e) {
+            expected = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!expected.isEmpty());
+        awaitTask(state->_submitPassword());
+        QCOMPARE(state->error(), expected);
+    }
+
+    void countdownRunsSixtyTicks()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        QVERIFY(!state->canSubmitOtp());
+        QCOMPARE(state->sendLabel(), QStringLiteral("发送"));
+        sendCode(*state);
+        QVERIFY(state->otpSent());
+        QVERIFY(state->canSubmitOtp());
+        QCOMPARE(state->countdown(), 60);
+        QCOMPARE(state->sendLabel(), QStringLiteral("60s"));
+        QVERIFY(!state->canSend());
+        QVERIFY(state->_timer && state->_timer->isActive());
+        QCOMPARE(state->_timer->interval(), 1000);
+        for (int tick = 1; tick < 60; ++tick)
+            state->_tick();
+        QCOMPARE(state->sendLabel(), QStringLiteral("1s"));
+        QVERIFY(!state->canSend());
+        state->_tick();
+        QCOMPARE(state->countdown(), 0);
+        QCOMPARE(state->sendLabel(), QStringLiteral("发送"));
+        QVERIFY(state->canSend());
+        QVERIFY(!state->_timer);
+        QVERIFY(state->otpSent());
+    }
+
+    void newSendRestartsTheCountdown()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        sendCode(*state);
+        for (int tick = 0; tick < 60; ++tick)
+            state->_tick();
+        sendCode(*state);
+        QCOMPARE(state->countdown(), 60);
+        QVERIFY(state->_timer && state->_timer->isActive());
+        QCOMPARE(_console->requestsTo(sendOtpPath).size(), 2);
+    }
+
+    void failedSendLeavesCodeSignInDisabled()
+    {
+        _console->script(sendOtpPath, ScriptedAnswer::json(500, QByteArray()));
+        auto state = makeState();
+        sendCode(*state);
+        QVERIFY(!state->otpSent());
+        QVERIFY(!state->canSubmitOtp());
+        QCOMPARE(state->countdown(), 0);
+        QVERIFY(!state->_timer);
+        QCOMPARE(state->error(), QStringLiteral("发送验证码失败 (500)"));
+    }
+
+    void tabSwitchKeepsFieldsAndClearsError()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        state->toggleRegister();
+        sendCode(*state);
+        state->_password.clear();
+        awaitTask(state->_submitPassword());
+        QCOMPARE(state->error(), QStringLiteral("请填写所有必填项"));
+        state->selectTab(QStringLiteral("otp"));
+        QCOMPARE(state->tab(), QStringLiteral("otp"));
+        QCOMPARE(state->error(), QString());
+        QCOMPARE(state->_email, QStringLiteral("a@example.com"));
+        QVERIFY(state->isRegister());
+        QVERIFY(state->otpSent());
+        QCOMPARE(state->countdown(), 60);
+        state->selectTab(QStringLiteral("password"));
+        QCOMPARE(state->tab(), QStringLiteral("password"));
+    }
+
+    void registerToggleClearsErrorAndWaitsForRequests()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        awaitTask(state->_submitPassword());
+        QVERIFY(!state->error().isEmpty());
+        state->toggleRegister();
+        QVERIFY(state->isRegister());
+        QCOMPARE(state->error(), QString());
+
+        sendCode(*state);
+        state->_email = QStringLiteral("a@b.c");
+        auto running = state->_sendOtp();
+        state->toggleRegister();
+        QVERIFY(state->isRegister());
+        awaitTask(std::move(running));
+    }
+
+    void closedScreenIgnoresLateAnswers_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("successes");
+        QTest::newRow("sign-in succeeds") << "signIn" << true << 1;
+        QTest::newRow("sign-in fails") << "signIn" << false << 0;
+        QTest::newRow("code sign-in succeeds") << "otp" << true << 1;
+        QTest::newRow("send succeeds") << "send" << true << 0;
+        QTest::newRow("send fails") << "send" << false << 0;
+        QTest::newRow("site configuration") << "config" << true << 0;
+    }
+    void closedScreenIgnoresLateAnswers()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, succeeds);
+        QFETCH(int, successes);
+        scriptSuccess();
+        if (!succeeds) {
+            _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
+            _console->script(sendOtpPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
+        }
+        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                QByteArray::fromStdString(
+                    Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }.dump())));
+        auto state = makeState();
+        state->_email = QStringLiteral("a@b.c");
+        state->_password = QStringLiteral("pw");
+        state->_otp = QStringLiteral("1");
+        QCoro::Task<> running = action == u"config" ? state->_loadSiteConfig() : run(*state, action);
+        state.reset();
+        awaitTask(std::move(running));
+        QCOMPARE(_successes, successes);
+    }
+
+    void closingCancelsTheCountdown()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        sendCode(*state);
+        const QPointer<QTimer> timer = state->_timer;
+        QVERIFY(timer && timer->isActive());
+        state.reset();
+        QVERIFY(!timer);
+    }
+
+    void lateLogoAfterClosingChangesNothing()
+    {
+        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        auto state = makeState();
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        auto running = state->_loadLogo();
+        state.reset();
+        awaitTask(std::move(running));
+        QCOMPARE(_console->requestsTo("/logo.svg").size(), 1);
+    }
+};
+
+QTEST_MAIN(TestLoginPageState)
+#include "tst_login_page_state.moc"
