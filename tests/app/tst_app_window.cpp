@@ -5,7 +5,6 @@
 #include "fake_stores.h"
 #include "user_input.h"
 
-#include "agent/agent_core_ffi.h"
 #include "app/entry_point.h"
 
 #include <QDir>
@@ -60,7 +59,7 @@ class TestAppWindow : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
+    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {

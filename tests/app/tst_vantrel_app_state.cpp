@@ -5,7 +5,6 @@
 #include "fake_core.h"
 #include "fake_stores.h"
 
-#include "agent/agent_core_ffi.h"
 #include "app/vantrel_app_state.h"
 
 #include <QSignalSpy>
@@ -35,7 +34,7 @@ class TestVantrelAppState : public QObject
     FakeCore _fake;
 
 private Q_SLOTS:
-    void initTestCase() { AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName()); }
+    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init() { _fake.reset(); }
 
     void settlesByStoredToken_data()
@@ -231,8 +230,8 @@ private Q_SLOTS:
     void unopenableAgentCoreIsShownAndRetried()
     {
         FakePlatform platform;
-        AgentCoreFFI::resetInstanceForTesting();
-        AgentCoreFFI::setLibraryFileNameForTesting("libvantrel_absent_core.so");
+        FakeCore::dropAgentCore();
+        FakeCore::useAsAgentCore("libvantrel_absent_core.so");
         VantrelAppState state;
         QVERIFY(!state.agentService());
         QVERIFY2(state.agentCoreError().startsWith(QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：")),
@@ -241,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(
             state.agentCoreError().size() > QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：").size());
 
-        AgentCoreFFI::setLibraryFileNameForTesting(FakeCore::fileName());
+        FakeCore::useAsAgentCore();
         QSignalSpy changed(&state, &VantrelAppState::stateChanged);
         state.retryAgentCore();
         QVERIFY(state.agentService());

@@ -4,6 +4,7 @@
 #include "fake_console.h"
 #include "fake_stores.h"
 #include "login_console.h"
+#include "user_input.h"
 
 #include "console/api_service.h"
 #include "pages/login_page_state.h"
@@ -56,19 +57,7 @@ class TestLoginPage : public QObject
     int _successes = 0;
 
     LoginPageState *state() const { return _page->property("state").value<LoginPageState *>(); }
-    QQuickItem *item(const char *name) const { return findIn(_window->contentItem(), QString::fromLatin1(name)); }
-    // Through the scene itself: a Repeater's items have no QObject parent.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        const QList<QQuickItem *> children = item->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    QQuickItem *item(const char *name) const { return UserInput::findItem(_window.get(), QString::fromLatin1(name)); }
 
     void show()
     {
@@ -89,49 +78,14 @@ class TestLoginPage : public QObject
         QTRY_COMPARE(_console->requestsTo(sitePath).size(), 1);
     }
 
-    // Empty when a user could click the item's centre; otherwise why not.
     QString whyNotClickable(const char *name) const
     {
-        QQuickItem *target = item(name);
-        if (!target)
-            return QStringLiteral("no item '%1'").arg(QLatin1String(name));
-        if (!target->isVisible() || target->opacity() == 0)
-            return QStringLiteral("'%1' is hidden").arg(QLatin1String(name));
-        if (!target->isEnabled())
-            return QStringLiteral("'%1' is disabled").arg(QLatin1String(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        if (!QRectF(QPointF(), _window->size()).contains(centre))
-            return QStringLiteral("'%1' is outside the window").arg(QLatin1String(name));
-        // The deepest item under the point must be the target or a part of it.
-        QQuickItem *hit = _window->contentItem();
-        while (QQuickItem *child = hit->childAt(hit->mapFromScene(centre).x(), hit->mapFromScene(centre).y()))
-            hit = child;
-        for (QQuickItem *up = hit; up; up = up->parentItem()) {
-            if (up == target)
-                return {};
-        }
-        return QStringLiteral("'%1' is covered by '%2'").arg(QLatin1String(name), hit->objectName());
+        return UserInput::whyNotClickable(_window.get(), QString::fromLatin1(name));
     }
-    QString click(const char *name)
-    {
-        const QString why = whyNotClickable(name);
-        if (!why.isEmpty())
-            return why;
-        QQuickItem *target = item(name);
-        QTest::mouseClick(_window.get(), Qt::LeftButton, {},
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        return {};
-    }
+    QString click(const char *name) { return UserInput::click(_window.get(), QString::fromLatin1(name)); }
     QString type(const char *name, const QString &text)
     {
-        const QString why = click(name);
-        if (!why.isEmpty())
-            return why;
-        if (!item(name)->hasActiveFocus())
-            return QStringLiteral("'%1' did not take the focus").arg(QLatin1String(name));
-        for (const QChar character : text)
-            QTest::sendKeyEvent(QTest::Click, _window.get(), Qt::Key_unknown, QString(character), Qt::NoModifier);
-        return {};
+        return UserInput::typeInto(_window.get(), QString::fromLatin1(name), text);
     }
 
     void screenshot(const QString &name)
