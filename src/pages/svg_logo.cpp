@@ -3,25 +3,14 @@
 
 #include "pages/svg_logo.h"
 
+#include "console/http_answer.h"
 #include "console/network_access.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QUrl>
-
-#include <memory>
-
-namespace {
-
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-}
 
 namespace SvgLogo {
 
@@ -39,27 +28,17 @@ bool isSvgUrl(const QString &url)
 
 QCoro::Task<std::optional<QString>> fetch(QString url)
 {
-    QNetworkRequest request { QUrl(url) };
-    // A plain GET: no cookie, no redirect (a moved logo is not a 200), and given
-    // up when the server stalls.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(stallLimit.count()));
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(NetworkAccess::manager().get(request));
-    QNetworkReply *raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            raw->abort();
-    });
-    co_await qCoro(raw).waitForFinished();
-    if (raw->error() != QNetworkReply::NoError
-        || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    // A plain GET under the console's limits: no cookie, no redirect (a moved
+    // logo is not a 200), cut off when it stalls or grows past a logo's size.
+    std::optional<HttpAnswer> answer;
+    try {
+        answer = co_await HttpAnswer::receive(NetworkAccess::manager().get(NetworkAccess::request(QUrl(url))));
+    } catch (const std::exception &) {
         co_return std::nullopt;
-    const QByteArray body = raw->readAll();
-    if (body.size() > maxBytes || !body.contains("<svg"))
+    }
+    if (answer->status() != 200 || !answer->body().contains("<svg"))
         co_return std::nullopt;
-    QString svg = QString::fromUtf8(body);
+    QString svg = QString::fromUtf8(answer->body());
     if (!isDrawable(svg))
         co_return std::nullopt;
     co_return svg;

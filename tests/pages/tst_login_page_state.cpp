@@ -154,6 +154,8 @@ private Q_SLOTS:
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
                    "height=\"8\"><image xlink:href=\"file:///etc/hostname\" width=\"8\" height=\"8\"/></svg>")
             << "placeholder" << 1;
+        QTest::newRow("larger than a logo can be")
+            << "/logo.svg" << 200 << QByteArray(logoSvg).append(QByteArray(1024 * 1024, ' ')) << "placeholder" << 1;
         QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
         QTest::newRow("file scheme") << "file:///etc/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
         QTest::newRow("qrc scheme") << "qrc:/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
