@@ -97,6 +97,36 @@ private Q_SLOTS:
         QTRY_VERIFY(find("signedOutView"));
     }
 
+    void unopenableAgentCoreShowsWhyAndRetries()
+    {
+        FakeCore::dropAgentCore();
+        FakeCore::useAsAgentCore("libvantrel_absent_core.so");
+        load();
+        QVERIFY(find("agentCoreErrorView"));
+        QVERIFY(find("startupErrorText")
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("libvantrel_absent_core.so")));
+        screenshot(QStringLiteral("agent-core-error"));
+
+        FakeCore::useAsAgentCore();
+        const QString why = UserInput::click(window(), QStringLiteral("retryButton"));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QTRY_VERIFY(find("signedOutView"));
+        QVERIFY(!find("agentCoreErrorView"));
+    }
+
+    void signOutFromHomeShowsLogin()
+    {
+        _platform->credentials->values.insert("token", "t");
+        load();
+        QTRY_VERIFY(find("signedInView"));
+        const QString why = UserInput::click(window(), QStringLiteral("logoutButton"));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QTRY_VERIFY(find("signedOutView"));
+        QVERIFY(!_platform->credentials->values.contains("token"));
+    }
+
     void startupErrorViewAndRetry_data()
     {
         QTest::addColumn<bool>("dark");

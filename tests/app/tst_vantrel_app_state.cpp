@@ -93,15 +93,17 @@ private Q_SLOTS:
         platform.credentials->values.insert("token", "t");
         platform.credentials->hold();
 
+        // The agent service's first load reads the token too, as the root is made.
         auto *state = new VantrelAppState;
+        const int readsBefore = platform.credentials->reads;
         state->componentComplete();
-        QCOMPARE(platform.credentials->reads, 1);
+        QCOMPARE(platform.credentials->reads, readsBefore + 1);
         delete state;
 
         platform.credentials->release();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(platform.credentials->reads, 1);
+        QCOMPARE(platform.credentials->reads, readsBefore + 1);
     }
 
     void retryIsIgnoredOnceSettled()
