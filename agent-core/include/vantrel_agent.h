@@ -32,8 +32,9 @@ extern "C" {
 #endif
 
 /* config_json: {"server":"http://host:port","token":"...","node_id":"...",
- * "connect_ip":["..."],"debug":false}. Answers {"status":"started"} or
- * {"error":"..."} when the config is invalid or the agent already runs. */
+ * "connect_ip":["..."],"debug":false}, at most 64 KiB. Answers
+ * {"status":"started"} or {"error":"..."} when the config is invalid or too
+ * long, or the agent already runs. */
 VANTREL_AGENT_API char* StartAgent(const char* config_json);
 
 /* Answers {"status":"stopped"} or {"error":"..."} when nothing runs. */
@@ -42,9 +43,12 @@ VANTREL_AGENT_API char* StopAgent(void);
 /* Answers {"running":bool,"connected":bool}. */
 VANTREL_AGENT_API char* GetStatus(void);
 
-/* Answers {"logs":["..."],"offset":next}: the kept lines whose sequence number
- * is at least offset, oldest first, a bounded page per call. Pass the returned
- * offset to the next call to get only newer lines. */
+/* Answers {"logs":["..."],"offset":next}: the kept lines from a position on,
+ * oldest first, a bounded page per call, each line at most 1024 bytes.
+ * Positions count every line ever logged and outgrow 32 bits, so offset holds
+ * only their low 32 bits: it stands for the position with those bits nearest
+ * the log's own. Pass the returned offset (its low 32 bits) to the next call to
+ * get only newer lines, past 2^31 and 2^32 alike. */
 VANTREL_AGENT_API char* GetLogs(int32_t offset);
 
 /* Answers the plain version text, e.g. 1.0.0 (not JSON). */

@@ -13,10 +13,13 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 using namespace std::chrono_literals;
@@ -62,6 +65,45 @@ QByteArray logsAnswer(int first, int count, qint64 offset)
     return QByteArray::fromStdString(Json { { "logs", lines }, { "offset", offset } }.dump());
 }
 
+// What reaches the uncaught-error reporter's outlets while this lives: messages
+// through Qt's logging and lines on the standard error stream.
+class ReportedLines
+{
+public:
+    ReportedLines()
+    {
+        _file.open();
+        std::fflush(stderr);
+        _savedStderr = dup(STDERR_FILENO);
+        dup2(_file.handle(), STDERR_FILENO);
+        s_messages.clear();
+        _savedHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; });
+    }
+    ~ReportedLines()
+    {
+        qInstallMessageHandler(_savedHandler);
+        std::fflush(stderr);
+        dup2(_savedStderr, STDERR_FILENO);
+        close(_savedStderr);
+    }
+    // The lines so far that contain the text.
+    QStringList matching(const QString &text)
+    {
+        std::fflush(stderr);
+        _file.seek(0);
+        QStringList lines = s_messages;
+        lines += QString::fromUtf8(_file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return lines.filter(text);
+    }
+
+private:
+    static inline QStringList s_messages;
+    QTemporaryFile _file;
+    int _savedStderr = -1;
+    QtMessageHandler _savedHandler = nullptr;
+};
+
 // Makes the next bridge request open another library, until the guard goes.
 auto useAgentCore(const std::string &fileName)
 {
@@ -80,6 +122,12 @@ class TestAgentService : public QObject
     Q_OBJECT
 
     FakeCore _fake;
+
+    void pollStatus(AgentService &service, const char *answer)
+    {
+        _fake.setAnswer("GetStatus", answer);
+        service._pollStatus();
+    }
 
 private Q_SLOTS:
     void initTestCase() { FakeCore::useAsAgentCore(); }
@@ -258,8 +306,7 @@ private Q_SLOTS:
         Subject subject;
         AgentService &service = *subject.service;
         subject.startRunning();
-        _fake.setAnswer("GetStatus", R"({"running":false,"connected":false})");
-        service._pollStatus();
+        pollStatus(service, R"({"running":false,"connected":false})");
         QVERIFY(!service.isRunning());
         const QPointer<const QTimer> oldStatus = service._statusTimer;
         const QPointer<const QTimer> oldLogs = service._logTimer;
@@ -284,8 +331,7 @@ private Q_SLOTS:
         subject.startRunning();
         service.dispose();
         QVERIFY(!service._statusTimer && !service._logTimer);
-        _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
-        service._pollStatus();
+        pollStatus(service, R"({"running":true,"connected":true})");
         awaitTask(service.reloadConfig());
         QCOMPARE(subject.take(), 0);
         QCOMPARE(_fake.callCount("StopAgent"), 0);
@@ -340,8 +386,7 @@ private Q_SLOTS:
         QCOMPARE(calls, QStringList({ "disposing" }));
         QCOMPARE(later.count(), 0);
         service.addListener([&] { calls << "after dispose"; });
-        _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
-        service._pollStatus();
+        pollStatus(service, R"({"running":true,"connected":true})");
         QCOMPARE(calls, QStringList({ "disposing" }));
     }
 
@@ -351,8 +396,7 @@ private Q_SLOTS:
         Subject subject;
         AgentService &service = *subject.service;
         subject.startRunning();
-        _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
-        service._pollStatus();
+        pollStatus(service, R"({"running":true,"connected":true})");
         QVERIFY(service.isConnected());
         subject.startRunning();
         QVERIFY(service.isRunning());
@@ -407,6 +451,32 @@ private Q_SLOTS:
         FakePlatform platform;
         const auto backToFake = useAgentCore(FakeCore::withoutFreeFileName());
         QVERIFY_THROWS_EXCEPTION(AgentCoreLoadError, AgentService(serverUrl, {}));
+    }
+
+    // Nobody waits for the constructor's load: a failure, before its first wait or
+    // after one, reaches the uncaught-error reporter, exactly once.
+    void failingLoadIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("preferencesFail");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("preferences store") << true << QStringLiteral("偏好设置不可用");
+        QTest::newRow("credential store") << false << QStringLiteral("钥匙串已锁定");
+    }
+    void failingLoadIsReportedOnce()
+    {
+        QFETCH(bool, preferencesFail);
+        QFETCH(QString, error);
+        FakePlatform platform;
+        (preferencesFail ? platform.preferences->failure : platform.credentials->failure) = error;
+        ReportedLines reported;
+        {
+            AgentService service(serverUrl, {});
+            QTRY_VERIFY(!reported.matching(QStringLiteral("_loadConfig")).isEmpty());
+            QCoreApplication::processEvents();
+        }
+        const QStringList lines = reported.matching(QStringLiteral("_loadConfig"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(error), qPrintable(lines.first()));
     }
 
     void startSendsRefreshedConfigEvenWhenRefused()
