@@ -17,10 +17,7 @@ struct JobOwner {
     std::unique_ptr<QKeychain::Job> job;
     explicit JobOwner(QKeychain::Job *j)
         : job(j)
-    {
-        job->setAutoDelete(false);
-        job->setInsecureFallback(false);
-    }
+    { }
     void abandon() { job.release()->setAutoDelete(true); }
 };
 }
@@ -30,8 +27,15 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::m
     , _timeout(timeout)
 { }
 
+void KeychainCredentialStore::_prepare(QKeychain::Job *job)
+{
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+}
+
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job *job, QString action)
 {
+    _prepare(job);
     JobOwner owner(job);
     job->start();
     auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);

@@ -24,6 +24,11 @@ public:
     QCoro::Task<> remove(QString key) override;
 
 private:
+    friend class TestKeychainCredentialStore;
+
+    // Every job is ours to delete, and never falls back to a plain-text file when
+    // the keychain is missing: a secret that cannot be kept safe is not kept.
+    static void _prepare(QKeychain::Job *job);
     // Runs the job to its end; a keychain that never answers becomes an error
     // instead of a start-up that waits for ever. Empty: the entry does not exist.
     QCoro::Task<std::optional<QString>> _run(QKeychain::Job *job, QString action);

@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+#include <qt6keychain/keychain.h>
+
+#include <memory>
 
 // Talks to the real Secret Service of the private session bus that the test
 // command starts; it never sees the user's own keyring.
@@ -36,6 +39,23 @@ private Q_SLOTS:
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
         awaitTask(store.remove(QStringLiteral("token")));
+    }
+
+    // QtKeychain's plain-text fallback would keep a secret in a file when the
+    // keychain is missing; whatever a job was made with, ours run without it.
+    void plainTextFallbackStaysOff()
+    {
+        const std::unique_ptr<QKeychain::Job> jobs[] = {
+            std::make_unique<QKeychain::ReadPasswordJob>(QStringLiteral("Vantrel test")),
+            std::make_unique<QKeychain::WritePasswordJob>(QStringLiteral("Vantrel test")),
+            std::make_unique<QKeychain::DeletePasswordJob>(QStringLiteral("Vantrel test")),
+        };
+        for (const auto &job : jobs) {
+            job->setInsecureFallback(true);
+            KeychainCredentialStore::_prepare(job.get());
+            QVERIFY(!job->insecureFallback());
+            QVERIFY(!job->autoDelete());
+        }
     }
 
     // A keychain that has not answered within the time-out is an error; the job
