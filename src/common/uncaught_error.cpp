@@ -4,12 +4,12 @@
 #include "common/uncaught_error.h"
 
 #include "common/error_text.h"
-
-#include <cstdio>
+#include "common/logging_categories.h"
 
 void reportUncaught(const char *where, std::exception_ptr error)
 {
-    std::fprintf(stderr, "vantrel: uncaught error in %s: %s\n", where, qPrintable(errorText(error)));
+    // One line whatever the text holds: a line break would split it in a log.
+    qCWarning(lcUncaught, "uncaught error in %s: %s", where, qUtf8Printable(errorText(error).simplified()));
 }
 
 namespace {

@@ -8,8 +8,8 @@
 #include <exception>
 
 // The one place where an error that nobody waits for ends up: a task started and
-// left to run, or a timer callback. One line on stderr; never a credential, since
-// no error text of this application carries one.
+// left to run, or a timer callback. One line on the vantrel.uncaught category; never
+// a credential, since no error text of this application carries one (errorText).
 void reportUncaught(const char *where, std::exception_ptr error);
 
 // Runs the task to its end without being awaited; a failure goes to reportUncaught.

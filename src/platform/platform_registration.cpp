@@ -3,30 +3,28 @@
 
 #include "platform/platform_registration.h"
 
+#include "common/error_text.h"
+#include "common/logging_categories.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_services.h"
 #include "platform/settings_preferences_store.h"
 
-#include <cstdio>
-#include <exception>
-
-namespace {
-template <typename Register> void attempt(const char *service, Register &&registration)
+void registerPlatformService(const char *service, const std::function<void()> &registration)
 {
     try {
         registration();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "vantrel: could not register %s: %s\n", service, error.what());
+    } catch (...) {
+        qCWarning(lcPlatform, "could not register the %s: %s", service,
+            qUtf8Printable(errorText(std::current_exception()).simplified()));
     }
-}
 }
 
 void registerPlatformServices()
 {
-    attempt("preferences store",
+    registerPlatformService("preferences store",
         [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
-    attempt("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
-    attempt(
+    registerPlatformService("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
+    registerPlatformService(
         "credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
 }

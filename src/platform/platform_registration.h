@@ -3,6 +3,12 @@
 
 #pragma once
 
+#include <functional>
+
 // Registers the real platform backends of this machine. One that cannot be set up
-// prints one line naming it and why, and start-up goes on without it.
+// is logged as one line naming it and why, and start-up goes on without it.
 void registerPlatformServices();
+
+// Runs one backend's registration the same way: a failure becomes one line on the
+// vantrel.platform category, never an exception out of start-up.
+void registerPlatformService(const char *service, const std::function<void()> &registration);
