@@ -15,5 +15,5 @@ struct RequestLimits {
     // Nothing moved for this long (no connection, no header, no byte): the request fails.
     std::chrono::milliseconds idleTimeout { std::chrono::seconds(30) };
     // An answer known to be larger is refused before it is read whole.
-    qint64 maxBodyBytes = 1024 * 1024;
+    qint64 maxBodyBytes = qint64 { 1024 } * 1024;
 };

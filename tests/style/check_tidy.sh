@@ -4,15 +4,16 @@
 # Runs clang-tidy, with the tree's .clang-tidy, over every source file of the
 # application, the agent core and the development console that the build compiles,
 # two at a time. Files the build generates (moc, QML cache) are not the project's.
-#   check_tidy.sh SOURCE_DIR BUILD_DIR
+#   check_tidy.sh SOURCE_DIR BUILD_DIR [REGEX]   (REGEX: only the files it matches)
 set -euo pipefail
 source_dir=$1
 export build_dir=$2
+only=${3:-.}
 database="$build_dir/compile_commands.json"
 [ -f "$database" ] || { echo "no $database: configure with CMAKE_EXPORT_COMPILE_COMMANDS" >&2; exit 1; }
 
 mapfile -t files < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" \
-  | grep -E "^$source_dir/(src|agent-core|dev-console)/" | sort -u)
+  | grep -E "^$source_dir/(src|agent-core|dev-console)/" | grep -E -- "$only" | sort -u)
 [ ${#files[@]} -gt 0 ] || { echo "no source files of $source_dir in $database" >&2; exit 1; }
 
 # A file's findings are printed together, and only when it has any. The build's
