@@ -19,7 +19,9 @@ namespace vantrel::devconsole {
 
 // A request body that parsed as a JSON object and carries the asked-for
 // string fields.
-class JsonBody
+// nlohmann::json's noexcept move checks its invariant with an assert, which
+// clang-tidy reads as a throw.
+class JsonBody // NOLINT(bugprone-exception-escape)
 {
 public:
     // On any failure the 400 refusal is already written to `res` and nullopt

@@ -15,7 +15,8 @@
  * StopAgent waits, briefly, for the worker thread to end.
  */
 
-#include <stdint.h>
+// A C interface: C callers have no <cstdint>.
+#include <stdint.h> // NOLINT(modernize-deprecated-headers)
 
 #if defined(_WIN32)
 #if defined(VANTREL_AGENT_BUILD)

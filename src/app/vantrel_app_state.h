@@ -52,17 +52,18 @@ public:
     Q_INVOKABLE void _onLoginSuccess();
     // Runs _onLogout for the view; a failure is logged and the home screen stays.
     Q_INVOKABLE void logout();
-    QCoro::Task<> _onLogout();
 
     void classBegin() override { }
     void componentComplete() override;
-
-    QCoro::Task<> _init();
 
 Q_SIGNALS:
     void stateChanged();
 
 private:
+    friend class TestVantrelAppState;
+
+    QCoro::Task<> _init();
+    QCoro::Task<> _onLogout();
     void _openAgentCore();
 
     QString _agentCoreError;

@@ -115,7 +115,7 @@ QCoro::Task<Json> ApiService::getOrCreateLocalNodeGroup()
     // the header bytes as Latin-1, so going back that way restores those bytes.
     if (!_cookies.isEmpty())
         request.setRawHeader("Cookie", _cookieHeader().toLatin1());
-    const HttpAnswer answer = co_await post(std::move(request), QByteArray(), _limits);
+    const HttpAnswer answer = co_await post(request, QByteArray(), _limits);
     if (answer.status() != 200)
         throw ApiException(failedWith(nodeGroupRequest, answer.status()));
     co_return answer.jsonObject(nodeGroupRequest);

@@ -80,7 +80,7 @@ QString LoginPageState::logoMode() const
 
 QString LoginPageState::subtitle() const
 {
-    const QString description = siteDescription();
+    QString description = siteDescription();
     if (!description.isEmpty())
         return description;
     if (_tab == u"otp")

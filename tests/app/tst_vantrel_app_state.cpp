@@ -12,24 +12,20 @@
 
 #include <memory>
 
-namespace {
-
-// A root whose agent service has finished its first configuration load and whose
-// stored sign-in has been read.
-std::unique_ptr<VantrelAppState> settledRoot()
-{
-    auto state = std::make_unique<VantrelAppState>();
-    awaitTask(state->_init());
-    if (!QTest::qWaitFor([&] { return !state->agentService()->config().nodeId.isEmpty(); }))
-        qWarning("the agent service's first configuration load did not finish");
-    return state;
-}
-
-}
-
 class TestVantrelAppState : public QObject
 {
     Q_OBJECT
+
+    // A root whose agent service has finished its first configuration load and whose
+    // stored sign-in has been read.
+    static std::unique_ptr<VantrelAppState> settledRoot()
+    {
+        auto state = std::make_unique<VantrelAppState>();
+        awaitTask(state->_init());
+        if (!QTest::qWaitFor([&] { return !state->agentService()->config().nodeId.isEmpty(); }))
+            qWarning("the agent service's first configuration load did not finish");
+        return state;
+    }
 
     FakeCore _fake;
 
