@@ -6,6 +6,7 @@
 // The console client's requests by name and how they ended, for the tables of
 // the console tests.
 #include "await_task.h"
+#include "console_paths.h"
 
 #include "console/answer_error.h"
 #include "console/api_exception.h"
@@ -16,13 +17,6 @@
 #include <QString>
 
 #include <stdexcept>
-
-inline const QByteArray sitePath = "/api/system/config/site";
-inline const QByteArray signInPath = "/api/auth/sign-in/email";
-inline const QByteArray signUpPath = "/api/auth/sign-up/email";
-inline const QByteArray sendOtpPath = "/api/auth/email-otp/send-verification-otp";
-inline const QByteArray otpSignInPath = "/api/auth/sign-in/email-otp";
-inline const QByteArray nodeGroupPath = "/api/node/group/local";
 
 // How a task ended: "none", "api", "network", "answer" or "other"; the
 // exception's text (an ApiException's message) and its what().

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "console_paths.h"
 #include "fake_console.h"
 
 #include <QByteArray>
@@ -10,13 +11,6 @@
 // The console paths the login screen reaches, and a console on which every way
 // in succeeds, for the screen's state and view tests.
 namespace LoginConsole {
-
-inline const QByteArray sitePath = "/api/system/config/site";
-inline const QByteArray signInPath = "/api/auth/sign-in/email";
-inline const QByteArray signUpPath = "/api/auth/sign-up/email";
-inline const QByteArray sendOtpPath = "/api/auth/email-otp/send-verification-otp";
-inline const QByteArray otpSignInPath = "/api/auth/sign-in/email-otp";
-inline const QByteArray nodeGroupPath = "/api/node/group/local";
 
 inline void scriptSuccess(FakeConsole &console)
 {
