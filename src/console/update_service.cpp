@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "console/update_service.h"
+
+#include "common/build_settings.h"
+#include "console/http_answer.h"
+#include "console/network_access.h"
+#include "console/update_check_error.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+QCoro::Task<UpdateInfo> UpdateService::checkUpdate(QString currentVersion)
+{
+    return _checkUpdate(std::move(currentVersion), BuildSettings::downloadBaseUrl());
+}
+
+QString UpdateService::packageName()
+{
+    // Each build offers its own platform's package, named as packaging names it, so
+    // that nobody is sent an archive their system cannot open.
+#if defined(Q_OS_MACOS) && defined(Q_PROCESSOR_ARM_64)
+    return QStringLiteral("vantrel-macos-arm64.zip");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("vantrel-macos-x86_64.zip");
+#elif defined(Q_OS_WIN) && defined(Q_PROCESSOR_ARM_64)
+    return QStringLiteral("vantrel-windows-arm64.zip");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("vantrel-windows-x86_64.zip");
+#elif defined(Q_OS_LINUX) && defined(Q_PROCESSOR_ARM_64)
+    return QStringLiteral("vantrel-linux-arm64.deb");
+#elif defined(Q_OS_LINUX) && defined(Q_PROCESSOR_X86_64)
+    return QStringLiteral("vantrel-linux-x86_64.deb");
+#else
+#error "no package is published for this platform"
+#endif
+}
+
+QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
+    QString currentVersion, QString baseUrl, std::chrono::milliseconds idleTimeout)
+{
+    const RequestLimits limits { .idleTimeout = idleTimeout, .maxBodyBytes = maxVersionFileBytes };
+    const HttpAnswer answer = co_await HttpAnswer::receive(
+        NetworkAccess::manager().get(NetworkAccess::request(QUrl(baseUrl + QStringLiteral("/VERSION")))), limits);
+    // An error page or an empty file is no published version: taken as one, it
+    // would be offered to every user as an update.
+    if (answer.status() != 200)
+        throw UpdateCheckError::notPublished(answer.status());
+    const QString latestVersion = answer.text().trimmed();
+    if (latestVersion.isEmpty())
+        throw UpdateCheckError::emptyVersion();
+
+    UpdateInfo info;
+    info.currentVersion = std::move(currentVersion);
+    info.latestVersion = latestVersion;
+    info.hasUpdate = info.latestVersion != info.currentVersion;
+    if (info.hasUpdate)
+        info.downloadUrl = baseUrl + QStringLiteral("/app/") + packageName();
+    co_return info;
+}
