@@ -4,6 +4,7 @@
 #include "fake_console.h"
 #include "fake_stores.h"
 #include "login_console.h"
+#include "page_window.h"
 #include "user_input.h"
 
 #include "console/api_service.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -51,41 +50,29 @@ class TestLoginPage : public QObject
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<FakeConsole> _console;
     std::unique_ptr<ApiService> _api;
-    std::unique_ptr<QQmlEngine> _engine;
-    std::unique_ptr<QQuickWindow> _window;
-    QQuickItem *_page = nullptr;
+    PageWindow _shown;
     int _successes = 0;
 
-    LoginPageState *state() const { return _page->property("state").value<LoginPageState *>(); }
-    QQuickItem *item(const char *name) const { return UserInput::findItem(_window.get(), QString::fromLatin1(name)); }
+    LoginPageState *state() const { return _shown.page()->property("state").value<LoginPageState *>(); }
+    QQuickItem *item(const char *name) const { return UserInput::findItem(_shown.window(), QString::fromLatin1(name)); }
 
     void show()
     {
-        _engine = std::make_unique<QQmlEngine>();
-        _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/pages/LoginPage.qml")));
-        QObject *created = component.createWithInitialProperties({ { "apiService", QVariant::fromValue(_api.get()) } });
-        QVERIFY2(created, qPrintable(component.errorString()));
-        _window = std::make_unique<QQuickWindow>();
-        _window->resize(420, 720);
-        _page = qobject_cast<QQuickItem *>(created);
-        _page->setParent(_window.get());
-        _page->setParentItem(_window->contentItem());
-        _page->setSize(_window->size());
+        const QString why
+            = _shown.load(QStringLiteral("LoginPage.qml"), { { "apiService", QVariant::fromValue(_api.get()) } });
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         state()->setOnLoginSuccess([this] { ++_successes; });
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
         QTRY_COMPARE(_console->requestsTo(sitePath).size(), 1);
     }
 
     QString whyNotClickable(const char *name) const
     {
-        return UserInput::whyNotClickable(_window.get(), QString::fromLatin1(name));
+        return UserInput::whyNotClickable(_shown.window(), QString::fromLatin1(name));
     }
-    QString click(const char *name) { return UserInput::click(_window.get(), QString::fromLatin1(name)); }
+    QString click(const char *name) { return UserInput::click(_shown.window(), QString::fromLatin1(name)); }
     QString type(const char *name, const QString &text)
     {
-        return UserInput::typeInto(_window.get(), QString::fromLatin1(name), text);
+        return UserInput::typeInto(_shown.window(), QString::fromLatin1(name), text);
     }
 
     void screenshot(const QString &name)
@@ -95,7 +82,7 @@ class TestLoginPage : public QObject
             return;
         QDir().mkpath(dir);
         QTest::qWait(300); // the 200 ms colour change ends first
-        QVERIFY(_window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+        QVERIFY(_shown.window()->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
     }
 
     static void setDark(bool dark)
@@ -118,8 +105,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        _window.reset();
-        _engine.reset();
+        _shown.reset();
         _api.reset();
         _console.reset();
         _platform.reset();
@@ -148,7 +134,7 @@ private Q_SLOTS:
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
-        QTest::keyClick(_window.get(), Qt::Key_Return);
+        QTest::keyClick(_shown.window(), Qt::Key_Return);
         QTRY_COMPARE(_successes, 1);
     }
 
@@ -184,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item("sendOtpButton")->property("text").toString(), QStringLiteral("60s"));
         QCOMPARE(whyNotClickable("sendOtpButton"), QStringLiteral("'sendOtpButton' is disabled"));
         QCOMPARE(type("otpField", QStringLiteral("123456")), QString());
-        QTest::keyClick(_window.get(), Qt::Key_Enter);
+        QTest::keyClick(_shown.window(), Qt::Key_Enter);
         QTRY_COMPARE(_successes, 1);
         QCOMPARE(_console->requestsTo(otpSignInPath).first().body,
             QByteArray(R"({"email":"li@example.com","otp":"123456"})"));
@@ -207,16 +193,16 @@ private Q_SLOTS:
     {
         show();
         QCOMPARE(click("emailField"), QString());
-        QTest::keyClick(_window.get(), Qt::Key_Tab);
+        QTest::keyClick(_shown.window(), Qt::Key_Tab);
         QVERIFY(item("passwordField")->hasActiveFocus());
-        QTest::keyClick(_window.get(), Qt::Key_Tab);
+        QTest::keyClick(_shown.window(), Qt::Key_Tab);
         QVERIFY(item("passwordSubmitButton")->hasActiveFocus());
     }
 
     void accessibilityTreeNamesEveryControl()
     {
         show();
-        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(_window.get());
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(_shown.window());
         QVERIFY(root);
         const auto has = [&](QAccessible::Role role, const QString &name) {
             QList<Accessible> found;
@@ -304,7 +290,6 @@ private Q_SLOTS:
                     { "NOTICE", "系统将于今晚 22:00 至 23:00 维护，期间可能无法登录。" },
                     { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }
                                               .dump())));
-        _window.reset();
         show();
         QTRY_COMPARE(state()->logoMode(), QStringLiteral("svg"));
         screenshot(QStringLiteral("login-notice-logo") + suffix);
