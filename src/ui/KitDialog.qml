@@ -42,6 +42,7 @@ Basic.Popup {
         spacing: 12
 
         Basic.Label {
+            objectName: dialog.objectName.length > 0 ? dialog.objectName + "Title" : ""
             Layout.fillWidth: true
             text: dialog.title
             textFormat: Text.PlainText
@@ -53,6 +54,7 @@ Basic.Popup {
             Accessible.name: dialog.title
         }
         Basic.Label {
+            objectName: dialog.objectName.length > 0 ? dialog.objectName + "Text" : ""
             Layout.fillWidth: true
             visible: dialog.text.length > 0
             text: dialog.text
