@@ -3,19 +3,37 @@
 
 #pragma once
 
+#include "console/update_info.h"
+#include "console/update_service.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class AgentService;
 
-// The settings screen's state. Created with the screen and gone with it; it never
-// owns the agent service it is given.
+// The settings screen's state: the running version, read once as the screen
+// opens; the update check on request, one at a time; the console's web site; and
+// what the agent service holds of the connection. Created with the screen and
+// gone with it: a check that ends later shows nothing. It never owns the agent
+// service it is given.
 class ConfigPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AgentService *agentService READ agentService WRITE setAgentService NOTIFY agentServiceChanged)
+
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(QString websiteUrl READ websiteUrl CONSTANT)
+
+    Q_PROPERTY(QString consoleAddress READ consoleAddress NOTIFY agentServiceChanged)
+    Q_PROPERTY(bool tokenSaved READ tokenSaved NOTIFY agentServiceChanged)
+    Q_PROPERTY(QString nodeId READ nodeId NOTIFY agentServiceChanged)
 
 public:
     explicit ConfigPageState(QObject *parent = nullptr);
@@ -23,11 +41,38 @@ public:
     AgentService *agentService() const { return _agentService; }
     void setAgentService(AgentService *agentService);
 
+    // The library's version text unchanged, or why it could not be read.
+    QString versionText() const;
+    bool checking() const { return _checking; }
+    QString websiteUrl() const;
+
+    QString consoleAddress() const;
+    bool tokenSaved() const;
+    QString nodeId() const;
+
+    // Starts a check unless one of this screen is running.
+    Q_INVOKABLE void checkUpdate();
+    Q_INVOKABLE void openWebsite() const;
+    Q_INVOKABLE void copyNodeId();
+
 Q_SIGNALS:
     void agentServiceChanged();
+    void checkingChanged();
+    // A message for the screen's toast: "plain" or "error".
+    void toastRequested(const QString &text, const QString &variant);
+    // A newer version is published: the screen offers it in the update dialog.
+    void updateFound(const UpdateInfo &info);
 
 private:
     friend class TestConfigPage;
 
+    QCoro::Task<> _checkUpdate();
+    void _setChecking(bool checking);
+
     QPointer<AgentService> _agentService;
+    QMetaObject::Connection _agentChanged;
+    std::optional<QString> _version;
+    QString _versionError;
+    bool _checking = false;
+    UpdateService::Check _check = &UpdateService::checkUpdate;
 };

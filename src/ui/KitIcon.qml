@@ -11,6 +11,8 @@ SvgImage {
     property string name
     property color color: Theme.foreground
     property int size: 16
+    // In units of the 24 x 24 grid: 2 draws 2 px lines at 24 px.
+    property real strokeWidth: 2
 
     readonly property var _paths: ({
         "mail": "M4 4h16a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2z M22 7l-10 6L2 7",
@@ -31,13 +33,14 @@ SvgImage {
         "server": "M4 2h16a2 2 0 0 1 2 2v4a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2z M4 14h16a2 2 0 0 1 2 2v4a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2v-4a2 2 0 0 1 2-2z M6 6h.01 M6 18h.01",
         "key": "M7.5 12.5a4.5 4.5 0 1 1 0 9a4.5 4.5 0 1 1 0-9z M10.7 13.8L21 3.5 M16 8.5l3 3 M18.5 6l2 2",
         "monitor": "M4 3h16a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H4a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z M8 21h8 M12 17v4",
+        "download": "M21 15v4a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2v-4 M7 10l5 5 5-5 M12 15V3",
         "copy": "M11 9h9a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2h-9a2 2 0 0 1-2-2v-9a2 2 0 0 1 2-2z M5 15H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2h9a2 2 0 0 1 2 2v1"
     })
 
     implicitWidth: size
     implicitHeight: size
     svg: '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" stroke="'
-         + icon.color + '" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="'
+         + icon.color + '" stroke-width="' + icon.strokeWidth + '" stroke-linecap="round" stroke-linejoin="round"><path d="'
          + (icon._paths[icon.name] || "") + '"/></svg>'
     Accessible.ignored: true
 }

@@ -1,22 +1,82 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "await_task.h"
+#include "captured_log.h"
+#include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "page_window.h"
+#include "screenshots.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
+#include "common/build_settings.h"
+#include "console/update_service.h"
 #include "pages/config_page_state.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QCoroSignal>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
-// The settings screen offscreen, driven as a user drives it.
+namespace {
+
+const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
+
+// Stands in for the update check: counts its calls, remembers the version it was
+// asked about, and ends as scripted, at once or when the test opens its gate.
+struct ScriptedCheck {
+    int calls = 0;
+    QStringList askedAbout;
+    bool hold = false;
+    std::optional<UpdateInfo> result; // none: the check fails with `failure`
+    QString failure = QStringLiteral("无法连接");
+    AnswerGate gate;
+
+    // Not a capturing coroutine lambda: the state that holds the check may be gone
+    // before the check ends, so the frame keeps its own copies.
+    static QCoro::Task<UpdateInfo> run(QPointer<AnswerGate> gate, std::optional<UpdateInfo> result, QString failure)
+    {
+        if (gate)
+            co_await qCoro(gate.data(), &AnswerGate::opened);
+        if (!result)
+            throw std::runtime_error(failure.toStdString());
+        co_return *result;
+    }
+
+    UpdateService::Check check()
+    {
+        return [this](QString current) {
+            ++calls;
+            askedAbout << current;
+            return run(hold ? QPointer<AnswerGate>(&gate) : nullptr, result, failure);
+        };
+    }
+};
+
+UpdateInfo sameVersion()
+{
+    return { QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), false, {} };
+}
+
+UpdateInfo newerVersion()
+{
+    return { QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), true,
+        QStringLiteral("http://127.0.0.1:8787/download/app/vantrel-linux-x86_64.deb") };
+}
+
+}
+
+// The settings screen offscreen, driven as a user drives it, with a scriptable
+// agent core for its version and a scripted update check.
 class TestConfigPage : public QObject
 {
     Q_OBJECT
@@ -25,16 +85,38 @@ class TestConfigPage : public QObject
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<AgentService> _agent;
     PageWindow _shown;
+    ScriptedCheck _check;
 
     QQuickWindow *window() const { return _shown.window(); }
     QQuickItem *page() const { return _shown.page(); }
+    QQuickItem *item(const char *name) const { return UserInput::findItem(window(), QString::fromLatin1(name)); }
     ConfigPageState *state() const { return page()->property("state").value<ConfigPageState *>(); }
+    QString whyNotClickable(const char *name) const
+    {
+        return UserInput::whyNotClickable(window(), QString::fromLatin1(name));
+    }
+    QObject *dialog() const { return window()->findChild<QObject *>(QStringLiteral("updateDialog")); }
+    QString toastText() const
+    {
+        QQuickItem *text = item("toastText");
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
 
     void show()
     {
         const QString why
             = _shown.load(QStringLiteral("ConfigPage.qml"), { { "agentService", QVariant::fromValue(_agent.get()) } });
         QVERIFY2(why.isEmpty(), qPrintable(why));
+        state()->_check = _check.check();
+    }
+
+    // The update row as it stands between checks: its action icon, clickable.
+    void verifyIdle()
+    {
+        QVERIFY(!state()->checking());
+        QVERIFY(!item("updateRing")->isVisible());
+        QVERIFY(item("updateIcon")->isVisible());
+        QCOMPARE(whyNotClickable("updateRow"), QString());
     }
 
 private Q_SLOTS:
@@ -42,11 +124,19 @@ private Q_SLOTS:
     void init()
     {
         _fake.reset();
+        _fake.setAnswer("GetVersion", "1.0.0");
         _platform = std::make_unique<FakePlatform>();
+        _platform->preferences->values.insert(QStringLiteral("node_id"), nodeId);
         _agent = std::make_unique<AgentService>(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
+        QTRY_COMPARE(_agent->nodeId(), nodeId);
+        _check.calls = 0;
+        _check.askedAbout.clear();
+        _check.hold = false;
+        _check.result = sameVersion();
     }
     void cleanup()
     {
+        Q_EMIT _check.gate.opened();
         _shown.reset();
         _agent.reset();
         _platform.reset();
@@ -59,6 +149,224 @@ private Q_SLOTS:
         QSignalSpy back(page(), SIGNAL(backRequested()));
         CLICK_ITEM(window(), "backButton");
         QCOMPARE(back.size(), 1);
+    }
+
+    // Read once as the screen opens and shown as the library gave it; a library
+    // that cannot tell it leaves the screen working with the reason in the row.
+    void versionRowShowsTheLibrarysText_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("1.0.0") << false << QStringLiteral("1.0.0");
+        QTest::newRow("trailing white space kept") << QByteArray("1.0.0 \n") << false << QStringLiteral("1.0.0 \n");
+        QTest::newRow("empty") << QByteArray("") << false << QString();
+        QTest::newRow("unreadable") << QByteArray() << true
+                                    << QStringLiteral("无法读取当前版本: 代理核心库返回了空指针");
+    }
+    void versionRowShowsTheLibrarysText()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, null);
+        QFETCH(QString, shown);
+        if (null)
+            _fake.setNullAnswer("GetVersion");
+        else
+            _fake.setAnswer("GetVersion", answer);
+        show();
+        QCOMPARE(item("versionRowSubtitle")->property("text").toString(), shown);
+        QCOMPARE(_fake.callCount("GetVersion"), 1);
+        // The rest of the screen works.
+        CLICK_ITEM(window(), "websiteRow");
+        QCOMPARE(_platform->urlOpener->opened.size(), 1);
+    }
+
+    void checkComparesTheVersionReadAtOpening()
+    {
+        _fake.setAnswer("GetVersion", "1.0.0 ");
+        show();
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_COMPARE(toastText(), QStringLiteral("已是最新版本"));
+        QCOMPARE(_check.askedAbout, QStringList { QStringLiteral("1.0.0 ") });
+        QCOMPARE(_fake.callCount("GetVersion"), 1);
+    }
+
+    // Without a version there is nothing to compare: no check, a failure toast.
+    void checkWithoutVersionFailsAtOnce()
+    {
+        _fake.setNullAnswer("GetVersion");
+        show();
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_COMPARE(toastText(), QStringLiteral("检查更新失败: 无法读取当前版本: 代理核心库返回了空指针"));
+        QCOMPARE(_check.calls, 0);
+        verifyIdle();
+    }
+
+    void secondClickWhileCheckingDoesNothing()
+    {
+        _check.hold = true;
+        show();
+        verifyIdle();
+        CLICK_ITEM(window(), "updateRow");
+        QVERIFY(state()->checking());
+        QVERIFY(item("updateRing")->isVisible());
+        QVERIFY(!item("updateIcon")->isVisible());
+        QCOMPARE(item("updateRing")->width(), 16.0);
+        QCOMPARE(whyNotClickable("updateRow"), QStringLiteral("'updateRow' is disabled"));
+        // Neither a click nor a call from anywhere else starts a second check.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, item("updateRow")->mapToScene({ 20, 20 }).toPoint());
+        state()->checkUpdate();
+        QCOMPARE(_check.calls, 1);
+
+        Q_EMIT _check.gate.opened();
+        QTRY_VERIFY(!state()->checking());
+        QCOMPARE(_check.calls, 1);
+    }
+
+    // Whatever the check ends in, the row is idle again; with a newer version it is
+    // already idle behind the dialog.
+    void rowIdleAgainAfterEveryOutcome_data()
+    {
+        QTest::addColumn<std::optional<UpdateInfo>>("result");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("same version") << std::optional(sameVersion()) << QStringLiteral("已是最新版本") << false;
+        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接") << false;
+        QTest::newRow("newer version") << std::optional(newerVersion()) << QString() << true;
+    }
+    void rowIdleAgainAfterEveryOutcome()
+    {
+        QFETCH(std::optional<UpdateInfo>, result);
+        QFETCH(QString, toast);
+        QFETCH(bool, offered);
+        _check.result = result;
+        show();
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_VERIFY(!state()->checking());
+        QCOMPARE(toastText(), toast);
+        QCOMPARE(dialog()->property("visible").toBool(), offered);
+        if (offered) {
+            QCOMPARE(dialog()->property("text").toString(), QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0"));
+            CLICK_ITEM(window(), "updateLaterButton");
+            QTRY_VERIFY(!dialog()->property("visible").toBool());
+        }
+        verifyIdle();
+    }
+
+    void closedScreenShowsNothingLater()
+    {
+        const CapturedLog log;
+        _check.hold = true;
+        _check.result = newerVersion();
+        show();
+        CLICK_ITEM(window(), "updateRow");
+        QVERIFY(state()->checking());
+        _shown.reset();
+        Q_EMIT _check.gate.opened();
+        QCoreApplication::processEvents();
+        QTest::qWait(0);
+        QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.value(0).text));
+    }
+
+    // The real check through the screen: a download server without a version file
+    // is a failure with its reason, not an update.
+    void missingVersionFileIsAFailure()
+    {
+        FakeConsole server;
+        show();
+        state()->_check
+            = [url = server.url()](QString current) { return UpdateService::_checkUpdate(std::move(current), url); };
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_COMPARE(toastText(), QStringLiteral("检查更新失败: 下载服务器没有提供版本信息 (404)"));
+        QVERIFY(!dialog()->property("visible").toBool());
+        verifyIdle();
+    }
+
+    void websiteRowOpensTheConsole()
+    {
+        show();
+        QCOMPARE(item("websiteRowSubtitle")->property("text").toString(), BuildSettings::consoleBaseUrl());
+        CLICK_ITEM(window(), "websiteRow");
+        QCOMPARE(_platform->urlOpener->opened, QList<QUrl> { QUrl(BuildSettings::consoleBaseUrl()) });
+    }
+
+    // The connection card tells whether a token is stored, never the token, and
+    // follows the agent service as it loads.
+    void connectionCardShowsWhatTheAgentHolds()
+    {
+        show();
+        QCOMPARE(item("consoleRowSubtitle")->property("text").toString(), QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(item("tokenRowSubtitle")->property("text").toString(), QStringLiteral("未保存"));
+        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("secret-agent-token"));
+        awaitTask(_agent->reloadConfig());
+        QCOMPARE(item("tokenRowSubtitle")->property("text").toString(), QStringLiteral("已保存"));
+        const QList<QQuickItem *> items = page()->findChildren<QQuickItem *>();
+        for (const QQuickItem *found : items)
+            QVERIFY(!found->property("text").toString().contains(QStringLiteral("secret-agent-token")));
+    }
+
+    void nodeIdCopiesOnClick()
+    {
+        show();
+        QCOMPARE(item("nodeIdRowSubtitle")->property("text").toString(), nodeId);
+        CLICK_ITEM(window(), "nodeIdRow");
+        QCOMPARE(QGuiApplication::clipboard()->text(), nodeId);
+        QTRY_COMPARE(toastText(), QStringLiteral("已复制 ") + nodeId);
+    }
+
+    void contentIsAtMost600Wide()
+    {
+        show();
+        window()->resize(900, 720);
+        page()->setSize(window()->size());
+        QTRY_COMPARE(item("aboutCard")->width(), 600.0);
+        QCOMPARE(item("connectionCard")->width(), 600.0);
+        QCOMPARE(item("aboutCard")->mapToScene({}).x(), 150.0);
+    }
+
+    void everyControlHasAnAccessibleRoleAndName()
+    {
+        _check.hold = true;
+        show();
+        const auto check = [this](const char *name, QAccessible::Role role, const QString &text) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item(name));
+            return node && node->role() == role && node->text(QAccessible::Name) == text;
+        };
+        QVERIFY(check("backButton", QAccessible::Button, QStringLiteral("返回")));
+        QVERIFY(check("versionRow", QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
+        QVERIFY(check("updateRow", QAccessible::Button, QStringLiteral("检查更新")));
+        QVERIFY(check("websiteRow", QAccessible::Button, QStringLiteral("官网")));
+        QVERIFY(check("consoleRow", QAccessible::StaticText, QStringLiteral("控制台地址: http://127.0.0.1:9")));
+        QVERIFY(check("tokenRow", QAccessible::StaticText, QStringLiteral("代理令牌: 未保存")));
+        QVERIFY(check("nodeIdRow", QAccessible::Button, QStringLiteral("节点标识")));
+
+        // A press through the accessibility interface starts the check, as a click does.
+        QAccessibleInterface *update = QAccessible::queryAccessibleInterface(item("updateRow"));
+        update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(_check.calls, 1);
+        QVERIFY(check("updateRing", QAccessible::Animation, QStringLiteral("加载中")));
+        // While it runs, the ring reads as busy and a second press starts nothing.
+        update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(_check.calls, 1);
+    }
+
+    void screenshots_data() { Screenshots::addAppearances(); }
+    void screenshots()
+    {
+        if (!Screenshots::wanted())
+            QSKIP("VANTREL_SCREENSHOT_DIR is not set");
+        QFETCH(bool, dark);
+        const QString suffix = Screenshots::useAppearance(dark);
+        _check.hold = true;
+        _check.result = newerVersion();
+        show();
+        QVERIFY(Screenshots::save(window(), QStringLiteral("settings-idle") + suffix));
+        CLICK_ITEM(window(), "updateRow");
+        QVERIFY(Screenshots::save(window(), QStringLiteral("settings-checking") + suffix));
+        Q_EMIT _check.gate.opened();
+        QTRY_VERIFY(dialog()->property("opened").toBool());
+        QVERIFY(Screenshots::save(window(), QStringLiteral("update-dialog") + suffix));
+        Screenshots::setDark(false);
     }
 };
 

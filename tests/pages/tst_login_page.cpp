@@ -5,15 +5,13 @@
 #include "fake_stores.h"
 #include "login_console.h"
 #include "page_window.h"
+#include "screenshots.h"
 #include "user_input.h"
 
 #include "console/api_service.h"
 #include "pages/login_page_state.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -75,23 +73,7 @@ class TestLoginPage : public QObject
         return UserInput::typeInto(_shown.window(), QString::fromLatin1(name), text);
     }
 
-    void screenshot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(300); // the 200 ms colour change ends first
-        QVERIFY(_shown.window()->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
-
-    static void setDark(bool dark)
-    {
-        QPalette palette;
-        palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
-        palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-        QGuiApplication::setPalette(palette);
-    }
+    void screenshot(const QString &name) { QVERIFY(Screenshots::save(_shown.window(), name)); }
 
     void scriptSuccess() { LoginConsole::scriptSuccess(*_console); }
 
@@ -246,19 +228,13 @@ private Q_SLOTS:
         QVERIFY(!has(QAccessible::EditableText, QStringLiteral("密码")));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void screenshots_data() { Screenshots::addAppearances(); }
     void screenshots()
     {
-        if (qEnvironmentVariableIsEmpty("VANTREL_SCREENSHOT_DIR"))
+        if (!Screenshots::wanted())
             QSKIP("VANTREL_SCREENSHOT_DIR is not set");
         QFETCH(bool, dark);
-        setDark(dark);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix = Screenshots::useAppearance(dark);
         scriptSuccess();
         _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"邮箱或密码错误"})"));
         show();
@@ -293,7 +269,7 @@ private Q_SLOTS:
         show();
         QTRY_COMPARE(state()->logoMode(), QStringLiteral("svg"));
         screenshot(QStringLiteral("login-notice-logo") + suffix);
-        setDark(false);
+        Screenshots::setDark(false);
     }
 };
 
