@@ -4,10 +4,10 @@
 #include "console/api_service.h"
 
 #include "common/build_settings.h"
+#include "console/http_answer.h"
 #include "platform/stored_credentials.h"
 #include "platform/stored_keys.h"
 
-#include <QNetworkReply>
 #include <QPointer>
 
 ApiService::ApiService(QString baseUrl, RequestLimits limits, QObject *parent)
@@ -57,7 +57,7 @@ QCoro::Task<> ApiService::_saveCookies()
     co_await StoredCredentials::write(StoredKeys::authCookies, _cookieHeader());
 }
 
-void ApiService::_extractCookies(const QNetworkReply &reply)
+void ApiService::_extractCookies(const HttpAnswer &answer)
 {
-    _cookies.takeSetCookies(reply.rawHeaderPairs());
+    _cookies.takeSetCookies(answer.headers());
 }

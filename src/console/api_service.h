@@ -12,7 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkReply;
+class HttpAnswer;
 
 // The client of the console's HTTP API and keeper of the stored sign-in.
 class ApiService : public QObject
@@ -45,11 +45,14 @@ private:
     friend class TestApiServiceState;
     friend class TestApiServiceRequests;
     friend class TestApiServiceRedirects;
+    friend class TestConsoleFaults;
+    friend class TestSignInStoreFaults;
+    friend class TestSecretsStayOut;
     friend class TestVantrelAppState;
 
     QString _cookieHeader() const;
     QCoro::Task<> _saveCookies();
-    void _extractCookies(const QNetworkReply &reply);
+    void _extractCookies(const HttpAnswer &answer);
 
     // One sign-in, sign-up or code sign-in named `request`: the console's cookies
     // are taken and stored on success; any other status is refused.

@@ -4,8 +4,7 @@
 // The requests of ApiService; its state and the stored sign-in are in api_service.cpp.
 #include "console/api_service.h"
 
-#include "console/answer_error.h"
-#include "console/api_exception.h"
+#include "console/console_answers.h"
 #include "console/http_answer.h"
 #include "console/network_access.h"
 #include "platform/stored_credentials.h"
@@ -15,8 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-
-#include <optional>
 
 namespace {
 
@@ -37,44 +34,11 @@ QByteArray compact(const Json &body)
     return QByteArray::fromStdString(body.dump());
 }
 
-// The fixed text of a refused request: its name, "失败" and the status.
-QString failedWith(const QString &request, int status)
-{
-    return request + QStringLiteral("失败 (") + QString::number(status) + u')';
-}
-
-// The field as text; nothing when it is missing or null. Any other type is a
-// broken answer, named without its value.
-std::optional<QString> optionalText(const Json &object, const char *field, const QString &request)
-{
-    const auto found = object.find(field);
-    if (found == object.end() || found->is_null())
-        return std::nullopt;
-    if (!found->is_string())
-        throw AnswerError::wrongType(request, field);
-    return QString::fromStdString(found->get<std::string>());
-}
-
-// The console's own `message` when it sends one, else the fixed text. A body
-// that is not a JSON object, or a message that is not text, is a broken answer
-// rather than a refusal.
-ApiException refusal(const HttpAnswer &answer, const QString &request)
-{
-    const Json error = answer.body().isEmpty() ? Json::object() : answer.jsonObject(request);
-    return ApiException(optionalText(error, "message", request).value_or(failedWith(request, answer.status())));
-}
-
-const QString siteConfigRequest = QStringLiteral("获取站点配置");
-const QString nodeGroupRequest = QStringLiteral("创建本地节点组");
-
 } // namespace
 
 QCoro::Task<Json> ApiService::getSiteConfig()
 {
-    const HttpAnswer answer = co_await get(_baseUrl + QStringLiteral("/api/system/config/site"), _limits);
-    if (answer.status() != 200)
-        co_return Json::object();
-    co_return answer.jsonObject(siteConfigRequest);
+    co_return ConsoleAnswers::siteConfig(co_await get(_baseUrl + QStringLiteral("/api/system/config/site"), _limits));
 }
 
 QCoro::Task<Json> ApiService::signIn(QString email, QString password)
@@ -104,8 +68,7 @@ QCoro::Task<> ApiService::sendEmailOtp(QString email)
     const HttpAnswer answer = co_await post(
         NetworkAccess::request(QUrl(_baseUrl + QStringLiteral("/api/auth/email-otp/send-verification-otp"))),
         compact(body), _limits);
-    if (answer.status() != 200)
-        throw refusal(answer, QStringLiteral("发送验证码"));
+    ConsoleAnswers::checkAccepted(answer, QStringLiteral("发送验证码"));
 }
 
 QCoro::Task<Json> ApiService::getOrCreateLocalNodeGroup()
@@ -115,10 +78,7 @@ QCoro::Task<Json> ApiService::getOrCreateLocalNodeGroup()
     // the header bytes as Latin-1, so going back that way restores those bytes.
     if (!_cookies.isEmpty())
         request.setRawHeader("Cookie", _cookieHeader().toLatin1());
-    const HttpAnswer answer = co_await post(request, QByteArray(), _limits);
-    if (answer.status() != 200)
-        throw ApiException(failedWith(nodeGroupRequest, answer.status()));
-    co_return answer.jsonObject(nodeGroupRequest);
+    co_return ConsoleAnswers::nodeGroup(co_await post(request, QByteArray(), _limits));
 }
 
 QCoro::Task<QString> ApiService::loginAndConfigure(QString email, QString password)
@@ -139,9 +99,8 @@ QCoro::Task<QString> ApiService::otpLoginAndConfigure(QString email, QString otp
 QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString request)
 {
     const HttpAnswer answer = co_await post(NetworkAccess::request(QUrl(_baseUrl + path)), compact(body), _limits);
-    if (answer.status() != 200)
-        throw refusal(answer, request);
-    _extractCookies(answer.reply());
+    ConsoleAnswers::checkAccepted(answer, request);
+    _extractCookies(answer);
     co_await _saveCookies();
     co_return answer.jsonObject(request);
 }
@@ -149,12 +108,8 @@ QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString re
 QCoro::Task<QString> ApiService::_configureAfter(QCoro::Task<Json> signingIn)
 {
     co_await std::move(signingIn);
-    const Json group = co_await getOrCreateLocalNodeGroup();
-    // A token that is missing or null is as broken as one of another type: the
-    // flow ends before anything is stored.
-    const std::optional<QString> token = optionalText(group, "token", nodeGroupRequest);
-    if (!token)
-        throw AnswerError::wrongType(nodeGroupRequest, "token");
-    co_await StoredCredentials::write(StoredKeys::token, *token);
-    co_return *token;
+    // A broken token ends the flow before anything is stored.
+    const QString token = ConsoleAnswers::token(co_await getOrCreateLocalNodeGroup());
+    co_await StoredCredentials::write(StoredKeys::token, token);
+    co_return token;
 }

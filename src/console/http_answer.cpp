@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QStringDecoder>
 
+#include <memory>
+
 namespace {
 
 struct ContentType {
@@ -60,17 +62,21 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
 } // namespace
 
-void HttpAnswer::DeleteLater::operator()(QObject *object) const
-{
-    object->deleteLater();
-}
+HttpAnswer::HttpAnswer(int status, RawHeaders headers, QByteArray body)
+    : _status(status)
+    , _headers(std::move(headers))
+    , _body(std::move(body))
+{ }
 
 QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits)
 {
-    HttpAnswer answer;
-    answer._reply.reset(reply);
+    const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     const ReplyLimiter limiter(reply, limits);
     co_await reply;
     switch (limiter.breach()) {
@@ -84,16 +90,24 @@ QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error()))
         throw NetworkError::unreachable(reply->errorString());
-    answer._status = status.toInt();
-    answer._body = reply->readAll();
-    if (answer._body.size() > limits.maxBodyBytes)
+    QByteArray body = reply->readAll();
+    if (body.size() > limits.maxBodyBytes)
         throw NetworkError::tooLarge();
-    co_return answer;
+    co_return HttpAnswer(status.toInt(), reply->rawHeaderPairs(), std::move(body));
+}
+
+QByteArray HttpAnswer::header(const QByteArray &name) const
+{
+    for (const auto &[fieldName, value] : _headers) {
+        if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
 }
 
 QString HttpAnswer::text() const
 {
-    return decode(_reply->rawHeader("Content-Type"), _body);
+    return decode(header("Content-Type"), _body);
 }
 
 Json HttpAnswer::jsonObject(const QString &request) const

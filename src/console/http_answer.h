@@ -8,26 +8,36 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
-#include <memory>
+#include <utility>
 
 class QNetworkReply;
-class QObject;
 
-// One complete HTTP answer: its status, its body and the reply it came in (for
-// the header fields). A connection that fails before a complete answer arrives,
-// stalls past the limits' time-out or sends more than their cap is a NetworkError
-// instead. Any HTTP user of the application reads its answers through here.
+// One complete HTTP answer: its status, its header fields and its body. A
+// connection that fails before a complete answer arrives, stalls past the limits'
+// time-out or sends more than their cap is a NetworkError instead. Any HTTP user of
+// the application reads its answers through here.
 class HttpAnswer
 {
 public:
-    // Waits for the reply to finish under the limits, and takes it over.
+    // The fields as Qt hands them over: one per name, repeated Set-Cookie fields
+    // joined by newlines and other repeated fields by ", ".
+    using RawHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+    // Waits for the reply to finish under the limits, takes what it brought and
+    // lets it go.
     static QCoro::Task<HttpAnswer> receive(QNetworkReply *reply, RequestLimits limits = {});
+
+    // The answer as receive() makes it; the decoding below needs nothing more.
+    HttpAnswer(int status, RawHeaders headers, QByteArray body);
 
     int status() const { return _status; }
     const QByteArray &body() const { return _body; }
-    const QNetworkReply &reply() const { return *_reply; }
+    const RawHeaders &headers() const { return _headers; }
+    // The first field of that name, matched without case; empty when there is none.
+    QByteArray header(const QByteArray &name) const;
 
     // The body as text, decoded by the charset of the answer's Content-Type.
     QString text() const;
@@ -35,11 +45,7 @@ public:
     Json jsonObject(const QString &request) const;
 
 private:
-    struct DeleteLater {
-        void operator()(QObject *object) const;
-    };
-
-    std::unique_ptr<QNetworkReply, DeleteLater> _reply;
-    int _status = 0;
+    int _status;
+    RawHeaders _headers;
     QByteArray _body;
 };
