@@ -6,6 +6,9 @@
 #include "platform/preferences_store.h"
 
 #include <QSettings>
+#include <QString>
+
+#include <memory>
 
 // QSettings in the native format: a plist on macOS, the registry on Windows, an
 // ini file under the user's config folder on Linux.
@@ -20,7 +23,13 @@ public:
     void remove(const QString &key) override;
 
 private:
-    void _commit();
+    // Changes one key (an invalid value removes it) and writes the store; when the
+    // write fails the key is back as it was and StoreError is thrown.
+    void _change(const QString &key, const QVariant &value);
+    // A QSettings reports the first write it could not do for the rest of its life;
+    // a fresh one reports only what comes after.
+    void _open();
 
-    mutable QSettings _settings;
+    QString _iniFile; // empty: the native store
+    std::unique_ptr<QSettings> _settings;
 };
