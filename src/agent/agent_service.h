@@ -81,6 +81,8 @@ private:
     friend class TestAgentConfig;
     friend class TestAgentServiceRealCore;
     friend class AgentPollingBench;
+    friend class FuzzAgentService;
+    friend class TestAgentPollingResources;
 
     QCoro::Task<> _loadConfig();
     QStringList _getLocalIPs() const;
