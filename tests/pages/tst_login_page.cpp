@@ -12,6 +12,7 @@
 #include "pages/login_page_state.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -139,6 +140,34 @@ private Q_SLOTS:
         QVERIFY(!item("errorBox")->isVisible());
         QVERIFY(item("otpField")->isVisible());
         QCOMPARE(item("emailField")->property("text").toString(), QStringLiteral("li@example.com"));
+    }
+
+    // Texts from the console are drawn as the characters they are: markup in them
+    // stays visible, never bold type, a picture or a link.
+    void consoleTextsAreShownLiterally()
+    {
+        const QString name = QStringLiteral("<u>节点站</u>");
+        const QString notice = QStringLiteral("<i>维护</i><img src=x>");
+        const QString refusal = QStringLiteral("<b>错误</b><a href=x>重置</a>");
+        _console->script(
+            sitePath, ScriptedAnswer::json(200, R"({"SITE_NAME":"<u>节点站</u>","NOTICE":"<i>维护</i><img src=x>"})"));
+        _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"<b>错误</b><a href=x>重置</a>"})"));
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QCOMPARE(click("passwordSubmitButton"), QString());
+        QTRY_VERIFY(item("errorBox")->isVisible());
+
+        for (const auto &[objectName, text] : { std::pair { "siteName", name }, std::pair { "noticeBoxText", notice },
+                 std::pair { "errorBoxText", refusal } }) {
+            const QQuickItem *label = item(objectName);
+            QVERIFY2(label && label->isVisible(), objectName);
+            QCOMPARE(label->property("text").toString(), text);
+            QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
+            // As wide as the raw text, tags included: nothing was taken as markup.
+            const QFontMetricsF metrics(label->property("font").value<QFont>());
+            QVERIFY2(qAbs(label->property("contentWidth").toReal() - metrics.horizontalAdvance(text)) < 2, objectName);
+        }
     }
 
     void codeSignInAfterSendWithCountdown()
