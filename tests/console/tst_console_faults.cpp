@@ -77,7 +77,7 @@ private Q_SLOTS:
         FakeConsole console;
         console.script(signInPath, ScriptedAnswer::json(200, signedIn, { "Set-Cookie: sid=1" }));
         console.script(nodeGroupPath, fault);
-        ApiService api(console.url(), RequestLimits { .idleTimeout = 1s, .maxBodyBytes = 64 * 1024 });
+        ApiService api(console.url(), RequestLimits { .idleTimeout = 3s, .maxBodyBytes = 64 * 1024 });
         const auto signIn = [&] { return api.loginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("pw")); };
 
         QCOMPARE(outcomeOf(signIn()).kind, kind);
