@@ -83,6 +83,8 @@ private:
     friend class AgentPollingBench;
     friend class FuzzAgentService;
     friend class TestAgentPollingResources;
+    friend class TestHomePageState;
+    friend class TestHomePage;
 
     QCoro::Task<> _loadConfig();
     QStringList _getLocalIPs() const;

@@ -50,8 +50,9 @@ Item {
     }
     Component {
         id: signedInView
-        SignedInPlaceholder {
+        SignedInView {
             objectName: "signedInView"
+            agentService: appState.agentService
             onLogoutRequested: appState.logout()
         }
     }

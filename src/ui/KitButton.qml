@@ -5,13 +5,15 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Vantrel
 
-// The kit's button: primary, outline, link or destructive. While busy a spinner
-// takes the place of the label.
+// The kit's button: primary, outline, link or destructive, with an optional icon
+// before its label. While busy a spinner takes the place of icon and label.
 Basic.Button {
     id: control
 
     property string variant: "primary"
     property bool busy: false
+    // A kit icon drawn before the label, in the label's colour; none when empty.
+    property string iconName
 
     readonly property color _fill: variant === "primary" ? Theme.primary
                                  : variant === "destructive" ? Theme.destructive
@@ -31,15 +33,12 @@ Basic.Button {
     Accessible.name: control.text
     Accessible.onPressAction: if (control.enabled) control.clicked()
 
-    contentItem: Text {
+    contentItem: KitIconLabel {
+        iconName: control.iconName
         text: control.text
         font: control.font
         // Keeps its size while the spinner stands in for it.
         color: control.busy ? "transparent" : control._ink
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     background: Rectangle {

@@ -21,6 +21,9 @@ QtObject {
     property color mutedForeground: dark ? "#94A3B8" : "#64748B"
     property color destructive: "#EF4444"
     property color destructiveForeground: "#F8FAFC"
+    // States that a screen shows in colour: something under way, something good.
+    readonly property color warning: "#F59E0B"
+    readonly property color success: "#22C55E"
     property color border: dark ? "#1E293B" : "#E2E8F0"
     property color ring: dark ? "#CBD5E1" : "#020817"
     property color selection: dark ? "#355172" : "#B4D7FF"

@@ -3,13 +3,11 @@
 
 #include "fake_core.h"
 #include "fake_stores.h"
+#include "screenshots.h"
 #include "user_input.h"
 
 #include "app/entry_point.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -35,28 +33,7 @@ class TestAppWindow : public QObject
         QVERIFY(window());
     }
 
-    void screenshot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(300); // let the 200 ms colour change finish before the picture
-        QVERIFY(window()->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
-
-    static void setDark(bool dark)
-    {
-        QPalette palette;
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-            palette.setColor(QPalette::WindowText, Qt::white);
-        } else {
-            palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-            palette.setColor(QPalette::WindowText, Qt::black);
-        }
-        QGuiApplication::setPalette(palette);
-    }
+    void screenshot(const QString &name) { QVERIFY(Screenshots::save(window(), name)); }
 
 private Q_SLOTS:
     void initTestCase() { FakeCore::useAsAgentCore(); }
@@ -127,16 +104,11 @@ private Q_SLOTS:
         QVERIFY(!_platform->credentials->values.contains("token"));
     }
 
-    void startupErrorViewAndRetry_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void startupErrorViewAndRetry_data() { Screenshots::addAppearances(); }
     void startupErrorViewAndRetry()
     {
         QFETCH(bool, dark);
-        setDark(dark);
+        Screenshots::setDark(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         FakePlatform &platform = *_platform;
         platform.credentials->values.insert("token", "t");
@@ -156,7 +128,7 @@ private Q_SLOTS:
         platform.credentials->failure.clear();
         CLICK_ITEM(window(), "retryButton");
         QTRY_VERIFY(find("signedInView"));
-        setDark(false);
+        Screenshots::setDark(false);
     }
 };
 

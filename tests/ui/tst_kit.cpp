@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -32,6 +33,14 @@ Window {
     KitDialog { id: dialog; objectName: "dialog"; title: "确认"; text: "<b>不是富文本</b>"
                 KitButton { objectName: "dialogOk"; text: "好"; onClicked: dialog.close() } }
     KitToast { id: toast; objectName: "toast"; duration: 20 }
+    CentredFlow {
+        objectName: "flow"; x: 0; y: 200; width: 200; spacing: 8
+        Repeater {
+            model: 3
+            Rectangle { required property int index; objectName: "flowItem" + index; width: 80; height: 20 + index * 4 }
+        }
+        Rectangle { objectName: "flowHidden"; width: 80; height: 20; visible: false }
+    }
     function toastError(text) { toast.show(text, "error") }
 }
 )";
@@ -114,6 +123,27 @@ private Q_SLOTS:
         QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
         QCOMPARE(text->property("text").toString(), QStringLiteral("<i>失败</i>"));
         QTRY_VERIFY(!text->isVisible());
+    }
+
+    void centredFlowWrapsAndCentresEachLine()
+    {
+        const auto item
+            = [this](const char *name) { return UserInput::findItem(_window.get(), QString::fromLatin1(name)); };
+        QQuickItem *flow = item("flow");
+        QVERIFY(QQuickTest::qWaitForPolish(_window.get()));
+        // Two of 80 fit in 200 with 8 between (168), centred; the third wraps and is
+        // centred on its own line, 8 below the tallest of the first.
+        QCOMPARE(item("flowItem0")->position(), QPointF(16, 2));
+        QCOMPARE(item("flowItem1")->position(), QPointF(104, 0));
+        QCOMPARE(item("flowItem2")->position(), QPointF(60, 32));
+        QCOMPARE(flow->implicitHeight(), 32 + 28.0);
+
+        // Wider: all three on one line; a hidden child takes no place.
+        flow->setWidth(300);
+        QVERIFY(QQuickTest::qWaitForPolish(_window.get()));
+        QCOMPARE(item("flowItem0")->position(), QPointF(22, 4));
+        QCOMPARE(item("flowItem2")->position(), QPointF(198, 0));
+        QCOMPARE(flow->implicitHeight(), 28.0);
     }
 };
 

@@ -1,0 +1,193 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "pages/home_page_state.h"
+
+#include "common/uncaught_error.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVariantAnimation>
+
+namespace {
+
+// The screen's own texts.
+const QString stoppedText = QStringLiteral("未连接");
+const QString connectingText = QStringLiteral("连接中...");
+const QString connectedText = QStringLiteral("已连接");
+const QString configureFirst = QStringLiteral("请先配置服务器和令牌");
+const QString copiedPrefix = QStringLiteral("已复制 ");
+
+}
+
+HomePageState::HomePageState(QObject *parent)
+    : QObject(parent)
+{ }
+
+HomePageState::~HomePageState()
+{
+    if (_lifecycle == Lifecycle::Shown)
+        _close();
+}
+
+void HomePageState::setAgentService(AgentService *agentService)
+{
+    if (_agentService == agentService)
+        return;
+    // The service is the root's for the life of the process: a screen that listens
+    // to one keeps it.
+    if (_lifecycle != Lifecycle::Created)
+        return;
+    _agentService = agentService;
+    Q_EMIT changed();
+    _applyShown();
+}
+
+void HomePageState::setShown(bool shown)
+{
+    _wantShown = shown;
+    _applyShown();
+}
+
+void HomePageState::componentComplete()
+{
+    _complete = true;
+    _applyShown();
+}
+
+void HomePageState::_applyShown()
+{
+    // Bindings arrive in any order: the first showing waits for the service and for
+    // the view to be complete.
+    if (!_complete)
+        return;
+    if (_wantShown && _lifecycle == Lifecycle::Created && _agentService)
+        _show();
+    else if (!_wantShown && _lifecycle == Lifecycle::Shown)
+        _close();
+}
+
+void HomePageState::_show()
+{
+    _lifecycle = Lifecycle::Shown;
+    _spinController = new QVariantAnimation(this);
+    _spinController->setStartValue(0.0);
+    _spinController->setEndValue(1.0);
+    _spinController->setDuration(1000);
+    _spinController->setLoopCount(-1);
+    connect(_spinController, &QVariantAnimation::valueChanged, this, &HomePageState::spinTurnChanged);
+    _listener = _agentService->addListener([this] { _onAgentChanged(); });
+    Q_EMIT shownChanged();
+}
+
+void HomePageState::_close()
+{
+    _lifecycle = Lifecycle::Closed;
+    if (_agentService)
+        _agentService->removeListener(_listener);
+    delete _spinController;
+    _spinController = nullptr;
+    Q_EMIT shownChanged();
+}
+
+QString HomePageState::status() const
+{
+    if (!isRunning())
+        return QStringLiteral("stopped");
+    return _agentService->isConnected() ? QStringLiteral("connected") : QStringLiteral("connecting");
+}
+
+QString HomePageState::statusText() const
+{
+    if (!isRunning())
+        return stoppedText;
+    return _agentService->isConnected() ? connectedText : connectingText;
+}
+
+bool HomePageState::isRunning() const
+{
+    return _agentService && _agentService->isRunning();
+}
+
+QString HomePageState::server() const
+{
+    return _agentService ? _agentService->config().server : QString();
+}
+
+QStringList HomePageState::connectIp() const
+{
+    return _agentService ? _agentService->config().connectIp : QStringList();
+}
+
+qreal HomePageState::spinTurn() const
+{
+    return _spinController ? _spinController->currentValue().toReal() : 0.0;
+}
+
+void HomePageState::toggleAgent()
+{
+    runDetached("HomePageState::_toggleAgent", _toggleAgent());
+}
+
+QCoro::Task<> HomePageState::_toggleAgent()
+{
+    const QPointer<HomePageState> self(this);
+    const QPointer<AgentService> agent = _agentService;
+    if (!agent)
+        co_return;
+    // The screen changes no flag itself: the service notifies what the answer did.
+    // A start or stop that throws instead of answering reaches the uncaught-error
+    // reporter and shows nothing.
+    if (agent->isRunning()) {
+        _showAnswerError(agent->stop());
+        co_return;
+    }
+    if (agent->config().server.isEmpty() || agent->config().token.isEmpty()) {
+        _showToast(configureFirst);
+        _openConfig();
+        co_return;
+    }
+    const Json answer = co_await agent->start();
+    // A screen closed meanwhile has no place to show the error.
+    if (self && _lifecycle != Lifecycle::Closed)
+        _showAnswerError(answer);
+}
+
+void HomePageState::_showAnswerError(const Json &answer)
+{
+    const auto error = answer.find("error");
+    if (error != answer.end() && error->is_string())
+        _showToast(QString::fromStdString(error->get<std::string>()));
+}
+
+void HomePageState::_openConfig()
+{
+    Q_EMIT configRequested();
+}
+
+void HomePageState::_showToast(const QString &text)
+{
+    Q_EMIT toastRequested(text, QStringLiteral("error"));
+}
+
+void HomePageState::copyAddress(const QString &address)
+{
+    QGuiApplication::clipboard()->setText(address);
+    Q_EMIT toastRequested(copiedPrefix + address, QStringLiteral("plain"));
+}
+
+void HomePageState::_onAgentChanged()
+{
+    if (_lifecycle != Lifecycle::Shown)
+        return;
+    // The only place the icon starts or stops turning: a screen first shown while
+    // connecting keeps it still until the next change.
+    if (_agentService->isRunning() && !_agentService->isConnected()) {
+        if (_spinController->state() != QAbstractAnimation::Running)
+            _spinController->start();
+    } else {
+        _spinController->stop();
+        _spinController->setCurrentTime(0);
+    }
+    Q_EMIT changed();
+}

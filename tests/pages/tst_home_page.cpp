@@ -1,0 +1,338 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "accessible_tree.h"
+#include "fake_core.h"
+#include "fake_stores.h"
+#include "home_agent.h"
+#include "screenshots.h"
+#include "user_input.h"
+
+#include "agent/agent_service.h"
+#include "pages/home_page_state.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+using HomeAgent::statusAnswer;
+using namespace std::chrono_literals;
+
+const QString serverUrl = QStringLiteral("https://console.vantrel.example");
+
+LocalAddresses::Interfaces addresses(const QStringList &texts)
+{
+    LocalAddresses::Interfaces interfaces;
+    for (const QString &text : texts)
+        interfaces.append({ QHostAddress(text) });
+    return interfaces;
+}
+
+}
+
+// The signed-in view (home screen in its page stack) offscreen over the scriptable
+// agent core, driven by clicks at the controls' positions.
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+    FakeCore _fake;
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<AgentService> _service;
+    std::unique_ptr<QQmlEngine> _engine;
+    std::unique_ptr<QQuickWindow> _window;
+    std::unique_ptr<QSignalSpy> _logouts;
+
+    QQuickItem *item(const char *name) const { return UserInput::findItem(_window.get(), QString::fromLatin1(name)); }
+    HomePageState *state() const { return item("homePage")->property("state").value<HomePageState *>(); }
+    // The toast is a popup: not an item of the scene until it shows.
+    QObject *toast() const { return item("homePage")->findChild<QObject *>(QStringLiteral("homeToast")); }
+    bool toastShows(const QString &text, const QString &variant) const
+    {
+        return toast()->property("visible").toBool() && toast()->property("text").toString() == text
+            && toast()->property("variant").toString() == variant;
+    }
+    QString text(const char *name) const { return item(name)->property("text").toString(); }
+    QColor color(const char *name) const { return item(name)->property("color").value<QColor>(); }
+
+    // A service whose polls only run when the test calls them.
+    void makeService(const QString &server, const QStringList &ips)
+    {
+        _service = std::make_unique<AgentService>(server, AgentService::PollIntervals { 1h, 1h });
+        _service->_addressSource = [ips] { return addresses(ips); };
+        // Set before the first load reads the addresses.
+        QSignalSpy loaded(_service.get(), &AgentService::changed);
+        QVERIFY(loaded.wait());
+    }
+
+    void show()
+    {
+        _engine = std::make_unique<QQmlEngine>();
+        _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/app/SignedInView.qml")));
+        QObject *created
+            = component.createWithInitialProperties({ { "agentService", QVariant::fromValue(_service.get()) } });
+        QVERIFY2(created, qPrintable(component.errorString()));
+        _logouts = std::make_unique<QSignalSpy>(created, SIGNAL(logoutRequested()));
+        _window = std::make_unique<QQuickWindow>();
+        _window->resize(420, 720);
+        auto *view = qobject_cast<QQuickItem *>(created);
+        view->setParent(_window.get());
+        view->setParentItem(_window->contentItem());
+        view->setSize(_window->size());
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        QTRY_VERIFY(state()->shown());
+    }
+
+    void pollStatus(bool running, bool connected)
+    {
+        _fake.setAnswer("GetStatus", statusAnswer(running, connected));
+        _service->_pollStatus();
+    }
+
+    // Waits until the window has drawn nothing for a while: colour changes over.
+    void settle(const int &frames)
+    {
+        int before = -1;
+        for (int round = 0; round < 30 && frames != before; ++round) {
+            before = frames;
+            QTest::qWait(150);
+        }
+    }
+
+    void screenshot(const QString &name) { QVERIFY(Screenshots::save(_window.get(), name)); }
+
+private Q_SLOTS:
+    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void init()
+    {
+        _fake.reset();
+        _platform = std::make_unique<FakePlatform>();
+        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
+    }
+    void cleanup()
+    {
+        _logouts.reset();
+        _window.reset();
+        _engine.reset();
+        if (_service)
+            _service->dispose();
+        _service.reset();
+        _platform.reset();
+    }
+
+    void startAndStopByTheButton()
+    {
+        makeService(serverUrl, {});
+        show();
+        QCOMPARE(text("statusText"), QStringLiteral("未连接"));
+        QCOMPARE(color("statusText"), QColor(0x64748B));
+        QCOMPARE(text("toggleButton"), QStringLiteral("启动"));
+        QCOMPARE(item("toggleButton")->property("variant").toString(), QStringLiteral("primary"));
+        QCOMPARE(item("toggleButton")->width(), 200.0);
+
+        CLICK_ITEM(_window.get(), "toggleButton");
+        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QCOMPARE(text("statusText"), QStringLiteral("连接中..."));
+        QCOMPARE(color("statusText"), QColor(0xF59E0B));
+        QCOMPARE(item("statusIcon")->property("name").toString(), QStringLiteral("loader"));
+        // The label follows the running flag alone: it reads stop while connecting.
+        QCOMPARE(text("toggleButton"), QStringLiteral("停止"));
+        QCOMPARE(item("toggleButton")->property("variant").toString(), QStringLiteral("destructive"));
+        QCOMPARE(item("toggleButton")->width(), 200.0);
+        // The icon turns: clockwise, a little more each frame.
+        QTRY_VERIFY(item("statusIcon")->rotation() > 0);
+
+        pollStatus(true, true);
+        QCOMPARE(text("statusText"), QStringLiteral("已连接"));
+        QCOMPARE(color("statusText"), QColor(0x22C55E));
+        QCOMPARE(item("statusIcon")->property("name").toString(), QStringLiteral("connected"));
+        QCOMPARE(item("statusIcon")->rotation(), 0.0);
+        // Fill and ring ease to the status colour at 10 and 30 per cent.
+        QTRY_COMPARE(item("statusDisc")->property("color").value<QColor>(),
+            QColor::fromRgbF(0x22 / 255.f, 0xC5 / 255.f, 0x5E / 255.f, 0.1f));
+
+        CLICK_ITEM(_window.get(), "toggleButton");
+        QCOMPARE(_fake.callCount("StopAgent"), 1);
+        QCOMPARE(text("statusText"), QStringLiteral("未连接"));
+        QCOMPARE(text("toggleButton"), QStringLiteral("启动"));
+        QCOMPARE(item("statusIcon")->rotation(), 0.0);
+    }
+
+    void startRefusedShowsTheAgentsText()
+    {
+        makeService(serverUrl, {});
+        show();
+        _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
+        CLICK_ITEM(_window.get(), "toggleButton");
+        QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
+        QVERIFY(item("homeToastText")->isVisible());
+        QCOMPARE(text("statusText"), QStringLiteral("未连接"));
+    }
+
+    void addressBadgeCopiesOnClick()
+    {
+        makeService(serverUrl, { QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") });
+        show();
+        QCOMPARE(text("address_0"), QStringLiteral("10.0.0.5"));
+        QCOMPARE(text("address_1"), QStringLiteral("192.168.1.20"));
+        QGuiApplication::clipboard()->clear();
+
+        CLICK_ITEM(_window.get(), "address_1");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
+        QTRY_VERIFY(toastShows(QStringLiteral("已复制 192.168.1.20"), QStringLiteral("plain")));
+        QVERIFY(item("homeToastText")->isVisible());
+
+        // Hovering shows the hand and, after the tooltip's delay, "点击复制".
+        QQuickItem *badge = item("address_0");
+        QCOMPARE(item("address_0Pointer")->cursor().shape(), Qt::PointingHandCursor);
+        auto *tip = badge->findChild<QObject *>(QStringLiteral("address_0ToolTip"));
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        QTest::mouseMove(_window.get(), badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2)).toPoint());
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("点击复制"));
+    }
+
+    void badgesOnlyForWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("ips");
+        QTest::newRow("both") << serverUrl << QStringList { "10.0.0.5", "10.0.0.6", "172.16.0.9" };
+        QTest::newRow("no server") << QString() << QStringList { "10.0.0.5" };
+        QTest::newRow("no addresses") << serverUrl << QStringList();
+    }
+    void badgesOnlyForWhatIsThere()
+    {
+        QFETCH(QString, server);
+        QFETCH(QStringList, ips);
+        makeService(server, ips);
+        show();
+        QCOMPARE(item("serverBadge")->isVisible(), !server.isEmpty());
+        QCOMPARE(text("serverBadge"), server);
+        QCOMPARE(item("addresses")->isVisible(), !ips.isEmpty());
+        for (int i = 0; i < ips.size(); ++i)
+            QCOMPARE(text(qPrintable(QStringLiteral("address_%1").arg(i))), ips.at(i));
+        // The column stays centred across the window.
+        QQuickItem *disc = item("statusDisc");
+        const qreal discCentre = disc->mapToScene(QPointF(disc->width() / 2, 0)).x();
+        QCOMPARE(discCentre, _window->width() / 2.0);
+    }
+
+    void signOutCallsTheRootAtOnce()
+    {
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(_window.get(), "logoutButton");
+        QCOMPARE(_logouts->count(), 1);
+    }
+
+    // While nothing moves on the screen the window draws nothing, however often the
+    // agent service polls and notifies. Connecting is the control: it must draw.
+    void drawsNothingWhileNothingMoves_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("expectFrames");
+        QTest::newRow("stopped") << false << false << false;
+        QTest::newRow("connected") << true << true << false;
+        QTest::newRow("connecting (control)") << true << false << true;
+    }
+    void drawsNothingWhileNothingMoves()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, connected);
+        QFETCH(bool, expectFrames);
+        makeService(serverUrl, { QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") });
+        show();
+        int frames = 0;
+        connect(_window.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        // Running and connecting first, so that the state the row checks is a change.
+        pollStatus(true, false);
+        pollStatus(running, connected);
+        // Every poll of the stretch notifies: a new log line each time.
+        _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
+        settle(frames);
+
+        frames = 0;
+        const int polls = 20;
+        for (int i = 0; i < polls; ++i) {
+            _service->_pollStatus();
+            _service->_pollLogs();
+            // A frame, if one were asked for, comes after the window's update delay.
+            QTest::qWait(25);
+        }
+        // Each poll did notify; the screen just had nothing new to draw.
+        QCOMPARE(_service->logs().size(), polls);
+        qInfo("frames over %d status and log polls (%s): %d", polls, QTest::currentDataTag(), frames);
+        if (expectFrames)
+            QVERIFY(frames > 0);
+        else
+            QCOMPARE(frames, 0);
+    }
+
+    void everyControlHasARoleAndAName()
+    {
+        makeService(serverUrl, { QStringLiteral("10.0.0.5") });
+        show();
+        const auto has = [this](QAccessible::Role role, const QString &name) {
+            return AccessibleTree::contains(_window.get(), role, name);
+        };
+        // Qt 6.4 reports a heading as static text.
+        QVERIFY(has(QAccessible::StaticText, QStringLiteral("Vantrel")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("设置")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("退出登录")));
+        QVERIFY(has(QAccessible::Indicator, QStringLiteral("未连接")));
+        QVERIFY(has(QAccessible::StaticText, serverUrl));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("10.0.0.5")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("启动")));
+
+        // A screen reader's press copies the address, as a click does.
+        QAccessibleInterface *address
+            = AccessibleTree::find(_window.get(), QAccessible::Button, QStringLiteral("10.0.0.5"));
+        QVERIFY(address && address->actionInterface());
+        address->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.5"));
+
+        QAccessibleInterface *toggle = AccessibleTree::find(_window.get(), QAccessible::Button, QStringLiteral("启动"));
+        QVERIFY(toggle && toggle->actionInterface());
+        toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QVERIFY(has(QAccessible::Indicator, QStringLiteral("连接中...")));
+        QVERIFY(has(QAccessible::Button, QStringLiteral("停止")));
+    }
+
+    void screenshots_data() { Screenshots::addAppearances(); }
+    void screenshots()
+    {
+        if (!Screenshots::wanted())
+            QSKIP("VANTREL_SCREENSHOT_DIR is not set");
+        QFETCH(bool, dark);
+        Screenshots::setDark(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        makeService(serverUrl,
+            { QStringLiteral("192.168.1.20"), QStringLiteral("10.8.0.3"), QStringLiteral("172.16.254.17"),
+                QStringLiteral("100.64.12.5") });
+        show();
+        screenshot(QStringLiteral("home-stopped") + suffix);
+        pollStatus(true, false);
+        screenshot(QStringLiteral("home-connecting") + suffix);
+        pollStatus(true, true);
+        screenshot(QStringLiteral("home-connected") + suffix);
+        Screenshots::setDark(false);
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"

@@ -1,0 +1,325 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "captured_log.h"
+#include "fake_core.h"
+#include "fake_stores.h"
+#include "home_agent.h"
+
+#include "agent/agent_service.h"
+#include "pages/home_page_state.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <memory>
+
+namespace {
+using HomeAgent::statusAnswer;
+
+const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
+
+}
+
+// The home screen's state against a real agent service over the scriptable agent
+// core: what it derives, what its button does, how its clock turns, and that a
+// closed screen does nothing.
+class TestHomePageState : public QObject
+{
+    Q_OBJECT
+
+    FakeCore _fake;
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<AgentService> _service;
+    std::unique_ptr<HomePageState> _state;
+    // What the screen showed, in order: "error:<text>", "plain:<text>", "config".
+    QStringList _shown;
+
+    void makeService(const QString &server = serverUrl)
+    {
+        _service = HomeAgent::loadedService(server, AgentService::PollIntervals {});
+        QVERIFY(_service);
+    }
+
+    HomePageState &showState()
+    {
+        _state = std::make_unique<HomePageState>();
+        connect(_state.get(), &HomePageState::toastRequested, this,
+            [this](const QString &text, const QString &variant) { _shown << variant + u':' + text; });
+        connect(_state.get(), &HomePageState::configRequested, this, [this] { _shown << QStringLiteral("config"); });
+        _state->setAgentService(_service.get());
+        _state->setShown(true);
+        _state->componentComplete();
+        return *_state;
+    }
+
+    // The agent reports these flags at its next status poll.
+    void pollStatus(bool running, bool connected)
+    {
+        _fake.setAnswer("GetStatus", statusAnswer(running, connected));
+        _service->_pollStatus();
+    }
+
+    // A notification that changes nothing the screen shows: new log lines.
+    void pollNewLogLine()
+    {
+        _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
+        _service->_pollLogs();
+    }
+
+    QVariantAnimation *spin() const { return _state->_spinController; }
+    bool spinning() const { return spin() && spin()->state() == QAbstractAnimation::Running; }
+
+private Q_SLOTS:
+    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void init()
+    {
+        _fake.reset();
+        _platform = std::make_unique<FakePlatform>();
+        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
+        _shown.clear();
+        makeService();
+    }
+    void cleanup()
+    {
+        _state.reset();
+        if (_service)
+            _service->dispose();
+        _service.reset();
+        _platform.reset();
+    }
+
+    void displayStateFollowsFlags_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stopped") << false << false << "stopped"
+                                 << "未连接";
+        QTest::newRow("stopped, connected flag left on") << false << true << "stopped"
+                                                         << "未连接";
+        QTest::newRow("connecting") << true << false << "connecting"
+                                    << "连接中...";
+        QTest::newRow("connected") << true << true << "connected"
+                                   << "已连接";
+    }
+    void displayStateFollowsFlags()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, connected);
+        QFETCH(QString, status);
+        QFETCH(QString, text);
+        HomePageState &state = showState();
+        // Leave the initial flags first, so that every row is a change the service notifies.
+        pollStatus(true, !connected);
+        QSignalSpy redrawn(&state, &HomePageState::changed);
+        pollStatus(running, connected);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(state.status(), status);
+        QCOMPARE(state.statusText(), text);
+        // The button follows the running flag alone.
+        QCOMPARE(state.isRunning(), running);
+    }
+
+    void showsServerAndAddressesOfTheConfiguration()
+    {
+        _service->_addressSource = [] {
+            return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.5")) },
+                { QHostAddress(QStringLiteral("192.168.1.20")) } };
+        };
+        HomePageState &state = showState();
+        QSignalSpy redrawn(&state, &HomePageState::changed);
+        QSignalSpy reloaded(_service.get(), &AgentService::changed);
+        _service->reloadConfig();
+        QVERIFY(reloaded.wait());
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(state.server(), serverUrl);
+        QCOMPARE(state.connectIp(), QStringList({ QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") }));
+    }
+
+    void toggleAgent_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<bool>("runningAfter");
+
+        const QStringList nothing;
+        QTest::newRow("running: stopped")
+            << serverUrl << "t" << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+        QTest::newRow("running: stop refused") << serverUrl << "t" << true << QByteArray(R"({"error":"代理未运行"})")
+                                               << QStringList { "error:代理未运行" } << 0 << 1 << true;
+        QTest::newRow("running: stopped with an error too")
+            << serverUrl << "t" << true << QByteArray(R"({"status":"stopped","error":"清理失败"})")
+            << QStringList { "error:清理失败" } << 0 << 1 << false;
+        QTest::newRow("running: error not a text")
+            << serverUrl << "t" << true << QByteArray(R"({"error":{"code":5}})") << nothing << 0 << 1 << true;
+        QTest::newRow("stopped: started")
+            << serverUrl << "t" << false << QByteArray(R"({"status":"started"})") << nothing << 1 << 0 << true;
+        QTest::newRow("stopped: start refused") << serverUrl << "t" << false << QByteArray(R"({"error":"令牌无效"})")
+                                                << QStringList { "error:令牌无效" } << 1 << 0 << false;
+        QTest::newRow("stopped: error not a text")
+            << serverUrl << "t" << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
+        QTest::newRow("stopped: neither status nor error")
+            << serverUrl << "t" << false << QByteArray("{}") << nothing << 1 << 0 << false;
+        const QStringList configureFirst { "error:请先配置服务器和令牌", "config" };
+        QTest::newRow("no token") << serverUrl << "" << false << QByteArray(R"({"status":"started"})") << configureFirst
+                                  << 0 << 0 << false;
+        QTest::newRow("no server") << ""
+                                   << "t" << false << QByteArray(R"({"status":"started"})") << configureFirst << 0 << 0
+                                   << false;
+    }
+    void toggleAgent()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, token);
+        QFETCH(bool, running);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(int, starts);
+        QFETCH(int, stops);
+        QFETCH(bool, runningAfter);
+        _service->dispose();
+        if (token.isEmpty())
+            _platform->credentials->values.clear();
+        makeService(server);
+        HomePageState &state = showState();
+        if (running)
+            pollStatus(true, true);
+        _fake.setAnswer(running ? "StopAgent" : "StartAgent", answer);
+
+        state.toggleAgent();
+        QTRY_COMPARE(_fake.callCount("StartAgent") + _fake.callCount("StopAgent"), starts + stops);
+        QCOMPARE(_fake.callCount("StartAgent"), starts);
+        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QCOMPARE(_shown, shown);
+        QCOMPARE(_service->isRunning(), runningAfter);
+        QCOMPARE(state.isRunning(), runningAfter);
+    }
+
+    void startOrStopThatThrowsShowsNothing_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("start") << false;
+        QTest::newRow("stop") << true;
+    }
+    void startOrStopThatThrowsShowsNothing()
+    {
+        QFETCH(bool, running);
+        HomePageState &state = showState();
+        if (running)
+            pollStatus(true, false);
+        _fake.setNullAnswer(running ? "StopAgent" : "StartAgent");
+        CapturedLog log;
+        state.toggleAgent();
+        QTRY_COMPARE(log.lines.size(), 1);
+        QCOMPARE(log.lines.first().category, QStringLiteral("vantrel.uncaught"));
+        QVERIFY(_shown.isEmpty());
+        QCOMPARE(state.isRunning(), running);
+        QCOMPARE(state.status(), running ? QStringLiteral("connecting") : QStringLiteral("stopped"));
+    }
+
+    void spinTurnsOnlyWhileConnecting()
+    {
+        HomePageState &state = showState();
+        QVERIFY(spin());
+        QVERIFY(!spinning());
+
+        pollStatus(true, false);
+        QVERIFY(spinning());
+        // Another notification while connecting keeps the turn going, not restarted.
+        spin()->setCurrentTime(300);
+        pollNewLogLine();
+        QVERIFY(spinning());
+        QCOMPARE(spin()->currentLoopTime(), 300);
+
+        // Connected: still and upright.
+        spin()->setCurrentTime(500);
+        QCOMPARE(state.spinTurn(), 0.5);
+        pollStatus(true, true);
+        QVERIFY(!spinning());
+        QCOMPARE(state.spinTurn(), 0.0);
+
+        // Connection lost: turning again; stopped: still and upright.
+        pollStatus(true, false);
+        QVERIFY(spinning());
+        spin()->setCurrentTime(250);
+        pollStatus(false, false);
+        QVERIFY(!spinning());
+        QCOMPARE(state.spinTurn(), 0.0);
+    }
+
+    void firstShownWhileConnectingStaysStillUntilTheNextChange()
+    {
+        _fake.setAnswer("GetStatus", statusAnswer(true, false));
+        _service->_pollStatus();
+        QCOMPARE(_service->isRunning(), true);
+        HomePageState &state = showState();
+        QCOMPARE(state.status(), QStringLiteral("connecting"));
+        QVERIFY(!spinning());
+        pollNewLogLine();
+        QVERIFY(spinning());
+    }
+
+    void addressClickCopiesWithConfirmation()
+    {
+        HomePageState &state = showState();
+        state.copyAddress(QStringLiteral("10.0.0.5"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(_shown, QStringList { QStringLiteral("plain:已复制 10.0.0.5") });
+    }
+
+    void listensOnlyWhileShown()
+    {
+        _state = std::make_unique<HomePageState>();
+        HomePageState &state = *_state;
+        QSignalSpy redrawn(&state, &HomePageState::changed);
+        state.setAgentService(_service.get());
+        state.componentComplete();
+        redrawn.clear();
+        // Not shown yet: no listener.
+        pollStatus(true, false);
+        QCOMPARE(redrawn.count(), 0);
+        QVERIFY(!spin());
+
+        state.setShown(true);
+        QVERIFY(spin());
+        pollStatus(true, true);
+        QCOMPARE(redrawn.count(), 1);
+
+        // Closed: the listener is gone, and a notification changes nothing.
+        state.setShown(false);
+        QVERIFY(!spin());
+        redrawn.clear();
+        pollStatus(true, false);
+        pollNewLogLine();
+        QCOMPARE(redrawn.count(), 0);
+        QVERIFY(!spin());
+        // Closing is for good.
+        state.setShown(true);
+        QVERIFY(!state.shown());
+        pollStatus(true, true);
+        QCOMPARE(redrawn.count(), 0);
+    }
+
+    void notificationAfterTheScreenIsGoneIsHarmless()
+    {
+        showState();
+        _state.reset();
+        // A listener left behind would run on freed memory here.
+        pollStatus(true, false);
+        pollNewLogLine();
+        QCOMPARE(_service->isRunning(), true);
+    }
+};
+
+QTEST_MAIN(TestHomePageState)
+#include "tst_home_page_state.moc"
