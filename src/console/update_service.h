@@ -33,6 +33,7 @@ public:
 private:
     friend class TestUpdateService;
     friend class TestConfigPage;
+    friend class TestHomePageState;
 
     // The check against any download server, with the console's time limit unless
     // one is given; the size cap is the version file's own.

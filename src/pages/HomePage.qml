@@ -15,11 +15,11 @@ Rectangle {
 
     required property AgentService agentService
     readonly property alias state: homeState
+    // The page stack this screen sits at the bottom of, where settings open.
+    readonly property T.StackView stack: T.StackView.view
 
     // The sign-out button: the root signs out at once, without asking.
     signal logoutRequested()
-    // The settings screen is asked for.
-    signal configRequested()
     color: Theme.background
 
     HomePageState {
@@ -151,6 +151,21 @@ Rectangle {
     Connections {
         target: homeState
         function onToastRequested(text: string, variant: string) { toast.show(text, variant); }
-        function onConfigRequested() { page.configRequested(); }
+        // Over this screen, which keeps its state below it.
+        function onConfigRequested() { page.stack?.push(configPage); }
+        function onUpdateFound(info: updateInfo) { updateDialog.offer(info); }
     }
+
+    UpdateDialog { id: updateDialog }
+
+    // qmllint disable unqualified
+    Component {
+        id: configPage
+        ConfigPage {
+            objectName: "configPage"
+            agentService: page.agentService
+            onBackRequested: page.stack.pop()
+        }
+    }
+    // qmllint enable unqualified
 }

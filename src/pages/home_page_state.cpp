@@ -3,11 +3,14 @@
 
 #include "pages/home_page_state.h"
 
+#include "agent/agent_core_ffi.h"
 #include "common/uncaught_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QVariantAnimation>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +80,14 @@ void HomePageState::_show()
     _spinController->setLoopCount(-1);
     connect(_spinController, &QVariantAnimation::valueChanged, this, &HomePageState::spinTurnChanged);
     _listener = _agentService->addListener([this] { _onAgentChanged(); });
+    // Once the showing is done: a dialog needs the screen in its window to open over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_lifecycle == Lifecycle::Shown)
+                runDetached("HomePageState::_checkUpdate", _checkUpdate());
+        },
+        Qt::QueuedConnection);
     Q_EMIT shownChanged();
 }
 
@@ -190,4 +201,21 @@ void HomePageState::_onAgentChanged()
         _spinController->setCurrentTime(0);
     }
     Q_EMIT changed();
+}
+
+QCoro::Task<> HomePageState::_checkUpdate()
+{
+    const QPointer<HomePageState> self(this);
+    // A copy in this frame: whatever the check holds outlives the wait, screen or not.
+    const UpdateService::Check check = _checkForUpdate;
+    std::optional<UpdateInfo> info;
+    // Silent in every failure: no network, no published version, a library that
+    // cannot say its own. The settings screen is where a user asks and is told.
+    try {
+        info = co_await check(AgentCoreFFI::instance().getVersion());
+    } catch (...) {
+        co_return;
+    }
+    if (self && _lifecycle == Lifecycle::Shown && info->hasUpdate)
+        Q_EMIT updateFound(*info);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "agent/agent_service.h"
+#include "console/update_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,9 +18,10 @@ class QVariantAnimation;
 
 // The home screen's state: what the agent is doing, read from the agent service
 // at every notification and never kept here; the start/stop action and its error
-// toasts; the clock that turns the connecting icon. Shown once, closed once: the
-// view sets `shown` while it is in a window, and whatever arrives after closing
-// (a notification, a start answer) changes nothing.
+// toasts; the clock that turns the connecting icon; one silent update check when
+// first shown. Shown once, closed once: the view sets `shown` while it is in a
+// window, and whatever arrives after closing (a notification, a start answer, the
+// update check's result) changes nothing.
 class HomePageState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -73,6 +75,8 @@ Q_SIGNALS:
     void configRequested();
     // variant: "plain" or "error".
     void toastRequested(const QString &text, const QString &variant);
+    // The start-up check found another version: the view offers it.
+    void updateFound(const UpdateInfo &info);
 
 private:
     friend class TestHomePageState;
@@ -87,6 +91,7 @@ private:
     // of another type shows nothing.
     void _showAnswerError(const Json &answer);
     void _onAgentChanged();
+    QCoro::Task<> _checkUpdate();
     void _applyShown();
     void _show();
     void _close();
@@ -94,6 +99,7 @@ private:
     QPointer<AgentService> _agentService;
     AgentService::ListenerId _listener;
     QVariantAnimation *_spinController = nullptr;
+    UpdateService::Check _checkForUpdate = UpdateService::checkUpdate;
     Lifecycle _lifecycle = Lifecycle::Created;
     bool _wantShown = false;
     bool _complete = false;

@@ -93,14 +93,22 @@ private Q_SLOTS:
         QVERIFY(!find("agentCoreErrorView"));
     }
 
-    void signOutFromHomeShowsLogin()
+    void homeSettingsBackAndSignOut()
     {
         _platform->credentials->values.insert("token", "t");
         load();
-        QTRY_VERIFY(find("signedInView"));
-        const QString why = UserInput::click(window(), QStringLiteral("logoutButton"));
-        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QTRY_VERIFY(find("homePage"));
+        QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("settingsButton")), QString());
+        CLICK_ITEM(window(), "settingsButton");
+        QTRY_VERIFY(find("configPage"));
+        // A page stack takes no clicks while a page slides in.
+        QTRY_VERIFY(!find("signedInView")->property("busy").toBool());
+        CLICK_ITEM(window(), "backButton");
+        QTRY_VERIFY(!find("configPage"));
+        QTRY_VERIFY(!find("signedInView")->property("busy").toBool());
+        CLICK_ITEM(window(), "logoutButton");
         QTRY_VERIFY(find("signedOutView"));
+        QVERIFY(!find("homePage"));
         QVERIFY(!_platform->credentials->values.contains("token"));
     }
 

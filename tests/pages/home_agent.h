@@ -4,13 +4,16 @@
 #pragma once
 
 #include "agent/agent_service.h"
+#include "console/update_info.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QSignalSpy>
 
 #include <memory>
 
-// The agent service the home screen's tests drive over the scriptable agent core.
+// The agent service the home screen's tests drive over the scriptable agent core,
+// and a stand-in for its start-up update check.
 namespace HomeAgent {
 
 // What GetStatus answers for these flags.
@@ -28,6 +31,16 @@ inline std::unique_ptr<AgentService> loadedService(const QString &server, AgentS
     if (!loaded.wait())
         return nullptr;
     return service;
+}
+
+// An update check that finds `latest` published, without a server.
+inline QCoro::Task<UpdateInfo> published(QString current, QString latest)
+{
+    const bool differs = latest != current;
+    co_return UpdateInfo { .currentVersion = current,
+        .latestVersion = latest,
+        .hasUpdate = differs,
+        .downloadUrl = differs ? QStringLiteral("https://download.vantrel.example/app/vantrel.deb") : QString() };
 }
 
 }

@@ -5,16 +5,16 @@
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "home_agent.h"
+#include "page_window.h"
 #include "screenshots.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
+#include "console/update_service.h"
 #include "pages/home_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -25,6 +25,7 @@
 #include <memory>
 
 namespace {
+using HomeAgent::published;
 using HomeAgent::statusAnswer;
 using namespace std::chrono_literals;
 
@@ -49,11 +50,13 @@ class TestHomePage : public QObject
     FakeCore _fake;
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<AgentService> _service;
-    std::unique_ptr<QQmlEngine> _engine;
-    std::unique_ptr<QQuickWindow> _window;
+    PageWindow _shown;
     std::unique_ptr<QSignalSpy> _logouts;
+    // What the start-up check of the next screen shown finds.
+    UpdateService::Check _published;
 
-    QQuickItem *item(const char *name) const { return UserInput::findItem(_window.get(), QString::fromLatin1(name)); }
+    QQuickWindow *window() const { return _shown.window(); }
+    QQuickItem *item(const char *name) const { return UserInput::findItem(window(), QString::fromLatin1(name)); }
     HomePageState *state() const { return item("homePage")->property("state").value<HomePageState *>(); }
     // The toast is a popup: not an item of the scene until it shows.
     QObject *toast() const { return item("homePage")->findChild<QObject *>(QStringLiteral("homeToast")); }
@@ -77,21 +80,11 @@ class TestHomePage : public QObject
 
     void show()
     {
-        _engine = std::make_unique<QQmlEngine>();
-        _engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/app/SignedInView.qml")));
-        QObject *created
-            = component.createWithInitialProperties({ { "agentService", QVariant::fromValue(_service.get()) } });
-        QVERIFY2(created, qPrintable(component.errorString()));
-        _logouts = std::make_unique<QSignalSpy>(created, SIGNAL(logoutRequested()));
-        _window = std::make_unique<QQuickWindow>();
-        _window->resize(420, 720);
-        auto *view = qobject_cast<QQuickItem *>(created);
-        view->setParent(_window.get());
-        view->setParentItem(_window->contentItem());
-        view->setSize(_window->size());
-        _window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        const QString why = _shown.loadView(QStringLiteral("app/SignedInView.qml"),
+            { { "agentService", QVariant::fromValue(_service.get()) } },
+            [this](QQuickItem *view) { view->findChild<HomePageState *>()->_checkForUpdate = _published; });
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        _logouts = std::make_unique<QSignalSpy>(_shown.page(), SIGNAL(logoutRequested()));
         QTRY_VERIFY(state()->shown());
     }
 
@@ -111,7 +104,7 @@ class TestHomePage : public QObject
         }
     }
 
-    void screenshot(const QString &name) { QVERIFY(Screenshots::save(_window.get(), name)); }
+    void screenshot(const QString &name) { QVERIFY(Screenshots::save(window(), name)); }
 
 private Q_SLOTS:
     void initTestCase() { FakeCore::useAsAgentCore(); }
@@ -120,12 +113,12 @@ private Q_SLOTS:
         _fake.reset();
         _platform = std::make_unique<FakePlatform>();
         _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
+        _published = [](QString current) { return published(current, current); };
     }
     void cleanup()
     {
         _logouts.reset();
-        _window.reset();
-        _engine.reset();
+        _shown.reset();
         if (_service)
             _service->dispose();
         _service.reset();
@@ -142,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(item("toggleButton")->property("variant").toString(), QStringLiteral("primary"));
         QCOMPARE(item("toggleButton")->width(), 200.0);
 
-        CLICK_ITEM(_window.get(), "toggleButton");
+        CLICK_ITEM(window(), "toggleButton");
         QCOMPARE(_fake.callCount("StartAgent"), 1);
         QCOMPARE(text("statusText"), QStringLiteral("连接中..."));
         QCOMPARE(color("statusText"), QColor(0xF59E0B));
@@ -163,7 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item("statusDisc")->property("color").value<QColor>(),
             QColor::fromRgbF(0x22 / 255.f, 0xC5 / 255.f, 0x5E / 255.f, 0.1f));
 
-        CLICK_ITEM(_window.get(), "toggleButton");
+        CLICK_ITEM(window(), "toggleButton");
         QCOMPARE(_fake.callCount("StopAgent"), 1);
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
         QCOMPARE(text("toggleButton"), QStringLiteral("启动"));
@@ -175,7 +168,7 @@ private Q_SLOTS:
         makeService(serverUrl, {});
         show();
         _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
-        CLICK_ITEM(_window.get(), "toggleButton");
+        CLICK_ITEM(window(), "toggleButton");
         QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
         QVERIFY(item("homeToastText")->isVisible());
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
@@ -189,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(text("address_1"), QStringLiteral("192.168.1.20"));
         QGuiApplication::clipboard()->clear();
 
-        CLICK_ITEM(_window.get(), "address_1");
+        CLICK_ITEM(window(), "address_1");
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
         QTRY_VERIFY(toastShows(QStringLiteral("已复制 192.168.1.20"), QStringLiteral("plain")));
         QVERIFY(item("homeToastText")->isVisible());
@@ -200,7 +193,7 @@ private Q_SLOTS:
         auto *tip = badge->findChild<QObject *>(QStringLiteral("address_0ToolTip"));
         QVERIFY(tip);
         QVERIFY(!tip->property("visible").toBool());
-        QTest::mouseMove(_window.get(), badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2)).toPoint());
+        QTest::mouseMove(window(), badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2)).toPoint());
         QTRY_VERIFY(tip->property("visible").toBool());
         QCOMPARE(tip->property("text").toString(), QStringLiteral("点击复制"));
     }
@@ -227,14 +220,71 @@ private Q_SLOTS:
         // The column stays centred across the window.
         QQuickItem *disc = item("statusDisc");
         const qreal discCentre = disc->mapToScene(QPointF(disc->width() / 2, 0)).x();
-        QCOMPARE(discCentre, _window->width() / 2.0);
+        QCOMPARE(discCentre, window()->width() / 2.0);
+    }
+
+    void settingsOpenOverHomeAndBackKeepsIt()
+    {
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        HomePageState *home = state();
+        QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+
+        CLICK_ITEM(window(), "settingsButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        // A page stack takes no clicks while a page slides in or out.
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")),
+            QStringLiteral("'toggleButton' is hidden"));
+
+        CLICK_ITEM(window(), "backButton");
+        QTRY_VERIFY(!item("configPage"));
+        // Gone, not only hidden: each visit makes a new settings screen.
+        QTRY_VERIFY(!window()->findChild<QObject *>(QStringLiteral("configPage")));
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());
+        // The same screen, still listening and still turning.
+        QCOMPARE(state(), home);
+        QVERIFY(home->shown());
+        QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+        pollStatus(true, true);
+        QCOMPARE(text("statusText"), QStringLiteral("已连接"));
+    }
+
+    void startWithoutTokenAsksForSettings()
+    {
+        _platform->credentials->values.clear();
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        // The toast stays in sight over the settings screen, in the window's overlay.
+        QVERIFY(toastShows(QStringLiteral("请先配置服务器和令牌"), QStringLiteral("error")));
+        QVERIFY(item("homeToastText")->isVisible());
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+    }
+
+    void startupCheckOffersANewerVersion()
+    {
+        _published = [](QString current) { return published(current, QStringLiteral("9.9.9")); };
+        makeService(serverUrl, {});
+        show();
+        QObject *dialog = item("homePage")->findChild<QObject *>(QStringLiteral("updateDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(text("updateDialogTitle"), QStringLiteral("发现新版本"));
+        QCOMPARE(text("updateDialogText"), QStringLiteral("最新版本: 9.9.9\n当前版本: 0.0.0-fake"));
+        CLICK_ITEM(window(), "updateLaterButton");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());
     }
 
     void signOutCallsTheRootAtOnce()
     {
         makeService(serverUrl, {});
         show();
-        CLICK_ITEM(_window.get(), "logoutButton");
+        CLICK_ITEM(window(), "logoutButton");
         QCOMPARE(_logouts->count(), 1);
     }
 
@@ -257,7 +307,7 @@ private Q_SLOTS:
         makeService(serverUrl, { QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") });
         show();
         int frames = 0;
-        connect(_window.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        connect(window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
         // Running and connecting first, so that the state the row checks is a change.
         pollStatus(true, false);
         pollStatus(running, connected);
@@ -287,7 +337,7 @@ private Q_SLOTS:
         makeService(serverUrl, { QStringLiteral("10.0.0.5") });
         show();
         const auto has = [this](QAccessible::Role role, const QString &name) {
-            return AccessibleTree::contains(_window.get(), role, name);
+            return AccessibleTree::contains(window(), role, name);
         };
         // Qt 6.4 reports a heading as static text.
         QVERIFY(has(QAccessible::StaticText, QStringLiteral("Vantrel")));
@@ -299,13 +349,12 @@ private Q_SLOTS:
         QVERIFY(has(QAccessible::Button, QStringLiteral("启动")));
 
         // A screen reader's press copies the address, as a click does.
-        QAccessibleInterface *address
-            = AccessibleTree::find(_window.get(), QAccessible::Button, QStringLiteral("10.0.0.5"));
+        QAccessibleInterface *address = AccessibleTree::find(window(), QAccessible::Button, QStringLiteral("10.0.0.5"));
         QVERIFY(address && address->actionInterface());
         address->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.5"));
 
-        QAccessibleInterface *toggle = AccessibleTree::find(_window.get(), QAccessible::Button, QStringLiteral("启动"));
+        QAccessibleInterface *toggle = AccessibleTree::find(window(), QAccessible::Button, QStringLiteral("启动"));
         QVERIFY(toggle && toggle->actionInterface());
         toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(_fake.callCount("StartAgent"), 1);

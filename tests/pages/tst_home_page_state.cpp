@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "captured_log.h"
+#include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "home_agent.h"
 
 #include "agent/agent_service.h"
+#include "console/update_service.h"
 #include "pages/home_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -18,7 +21,10 @@
 #include <memory>
 
 namespace {
+using namespace std::chrono_literals;
 using HomeAgent::statusAnswer;
+
+const QByteArray versionPath = "/download/VERSION";
 
 const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
 
@@ -35,8 +41,11 @@ class TestHomePageState : public QObject
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<AgentService> _service;
     std::unique_ptr<HomePageState> _state;
-    // What the screen showed, in order: "error:<text>", "plain:<text>", "config".
+    // What the screen showed, in order: "error:<text>", "plain:<text>", "config",
+    // "update:<latest>".
     QStringList _shown;
+    // The start-up check of the next screen shown.
+    UpdateService::Check _check;
 
     void makeService(const QString &server = serverUrl)
     {
@@ -50,6 +59,9 @@ class TestHomePageState : public QObject
         connect(_state.get(), &HomePageState::toastRequested, this,
             [this](const QString &text, const QString &variant) { _shown << variant + u':' + text; });
         connect(_state.get(), &HomePageState::configRequested, this, [this] { _shown << QStringLiteral("config"); });
+        connect(_state.get(), &HomePageState::updateFound, this,
+            [this](const UpdateInfo &info) { _shown << QStringLiteral("update:") + info.latestVersion; });
+        _state->_checkForUpdate = _check;
         _state->setAgentService(_service.get());
         _state->setShown(true);
         _state->componentComplete();
@@ -70,6 +82,19 @@ class TestHomePageState : public QObject
         _service->_pollLogs();
     }
 
+    // The real check against a loopback download server, with a time limit short
+    // enough for a test; `done` once it has ended, either way.
+    static QCoro::Task<UpdateInfo> checkAt(QString current, QString baseUrl, bool *done)
+    {
+        const auto finished = qScopeGuard([done] { *done = true; });
+        co_return co_await UpdateService::_checkUpdate(std::move(current), std::move(baseUrl), 300ms);
+    }
+    void checkAgainst(const FakeConsole &server, bool &done)
+    {
+        const QString base = server.url() + QStringLiteral("/download");
+        _check = [base, &done](QString current) { return checkAt(std::move(current), base, &done); };
+    }
+
     QVariantAnimation *spin() const { return _state->_spinController; }
     bool spinning() const { return spin() && spin()->state() == QAbstractAnimation::Running; }
 
@@ -81,6 +106,7 @@ private Q_SLOTS:
         _platform = std::make_unique<FakePlatform>();
         _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
         _shown.clear();
+        _check = [](QString current) { return HomeAgent::published(current, current); };
         makeService();
     }
     void cleanup()
@@ -275,6 +301,60 @@ private Q_SLOTS:
         state.copyAddress(QStringLiteral("10.0.0.5"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.5"));
         QCOMPARE(_shown, QStringList { QStringLiteral("plain:已复制 10.0.0.5") });
+    }
+
+    void startupCheck_data()
+    {
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<bool>("versionReadable");
+        QTest::addColumn<QStringList>("shown");
+        const ScriptedAnswer version { 200, { "Content-Type: text/plain" }, "0.0.0-fake\n" };
+        QTest::newRow("newer published") << ScriptedAnswer { 200, { "Content-Type: text/plain" }, "1.4.0\n" } << true
+                                         << QStringList { "update:1.4.0" };
+        QTest::newRow("same version") << version << true << QStringList();
+        QTest::newRow("no version file") << ScriptedAnswer { 404, {}, "Not Found" } << true << QStringList();
+        QTest::newRow("empty version file") << ScriptedAnswer { 200, {}, "" } << true << QStringList();
+        QTest::newRow("no answer in time") << ScriptedAnswer::stalling() << true << QStringList();
+        QTest::newRow("library cannot say its version") << version << false << QStringList();
+    }
+    void startupCheck()
+    {
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(bool, versionReadable);
+        QFETCH(QStringList, shown);
+        FakeConsole server;
+        server.script(versionPath, answer);
+        if (!versionReadable)
+            _fake.setNullAnswer("GetVersion");
+        bool done = false;
+        checkAgainst(server, done);
+        showState();
+        QTRY_COMPARE(_fake.callCount("GetVersion"), 1);
+        // Without a version the check ends before it asks the server.
+        if (versionReadable)
+            QTRY_VERIFY(done);
+        QCOMPARE(_shown, shown);
+        QCOMPARE(server.requestsTo(versionPath).size(), versionReadable ? 1 : 0);
+        // Once per screen: showing it again does not check again.
+        _state->setShown(true);
+        QCOMPARE(server.requestsTo(versionPath).size(), versionReadable ? 1 : 0);
+    }
+
+    void startupCheckAnsweredAfterClosingShowsNothing()
+    {
+        FakeConsole server;
+        // Slow enough to be still on its way when the screen closes.
+        server.script(versionPath,
+            ScriptedAnswer { 200, { "Content-Type: text/plain" }, "1.4.0", ScriptedAnswer::Delivery::Trickle, 10ms });
+        bool done = false;
+        checkAgainst(server, done);
+        showState();
+        QTRY_COMPARE(server.requestsTo(versionPath).size(), 1);
+        // Closed while the answer is on its way.
+        _state->setShown(false);
+        QTRY_VERIFY(done);
+        QCOMPARE(server.requestsTo(versionPath).size(), 1);
+        QVERIFY(_shown.isEmpty());
     }
 
     void listensOnlyWhileShown()
