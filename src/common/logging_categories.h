@@ -13,3 +13,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcUncaught) // vantrel.uncaught
 // A platform backend that could not be set up at start-up.
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // vantrel.platform
+// The launcher: the single-instance lock and the request to raise the window.
+Q_DECLARE_LOGGING_CATEGORY(lcRunner) // vantrel.runner

@@ -27,6 +27,15 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::m
     , _timeout(timeout)
 { }
 
+#ifdef VANTREL_SECRET_SERVICE
+KeychainCredentialStore::KeychainCredentialStore(
+    QString service, std::chrono::milliseconds timeout, SecretServiceProbe probe)
+    : _service(std::move(service))
+    , _timeout(timeout)
+    , _probe(std::move(probe))
+{ }
+#endif
+
 void KeychainCredentialStore::_prepare(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
@@ -55,7 +64,15 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(_service);
     job->setKey(key);
-    co_return co_await _run(job, QStringLiteral("读取系统钥匙串"));
+    const QString action = QStringLiteral("读取系统钥匙串");
+    std::optional<QString> value = co_await _run(job, action);
+#ifdef VANTREL_SECRET_SERVICE
+    if (!value) {
+        if (const std::optional<QString> missing = co_await _probe.missing())
+            throw StoreError(QStringLiteral("%1失败：%2").arg(action, *missing));
+    }
+#endif
+    co_return value;
 }
 
 QCoro::Task<> KeychainCredentialStore::write(QString key, QString value)

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/credential_store.h"
+#ifdef VANTREL_SECRET_SERVICE
+#include "platform/secret_service_probe.h"
+#endif
 
 #include <chrono>
 
@@ -12,12 +15,17 @@ class Job;
 }
 
 // The system keychain through QtKeychain: Keychain on macOS, Credential Manager on
-// Windows, the Secret Service on Linux. The plain-text fallback stays off.
+// Windows, the Secret Service on Linux. The plain-text fallback stays off. On
+// Linux an entry that is not found counts as "nothing stored" only when a Secret
+// Service with a default keyring is there; otherwise the read fails with why.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
     explicit KeychainCredentialStore(
         QString service = QStringLiteral("Vantrel"), std::chrono::milliseconds timeout = std::chrono::seconds(20));
+#ifdef VANTREL_SECRET_SERVICE
+    KeychainCredentialStore(QString service, std::chrono::milliseconds timeout, SecretServiceProbe probe);
+#endif
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
@@ -35,4 +43,7 @@ private:
 
     QString _service;
     std::chrono::milliseconds _timeout;
+#ifdef VANTREL_SECRET_SERVICE
+    SecretServiceProbe _probe;
+#endif
 };

@@ -372,6 +372,28 @@ private Q_SLOTS:
         QCOMPARE(state->error(), expected);
     }
 
+    // A keychain that refuses the token (none on this machine, or locked) keeps the
+    // user signed out with the keychain's own words, and the same form can try again.
+    void refusedTokenWriteShownAndRetried()
+    {
+        scriptSuccess();
+        auto state = makeState();
+        state->_email = QStringLiteral("a@b.c");
+        state->_password = QStringLiteral("pw");
+        _platform->credentials->failure = QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串");
+        awaitTask(state->_submitPassword());
+        QCOMPARE(state->error(), QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串"));
+        QCOMPARE(_successes, 0);
+        QVERIFY(!state->loading());
+        QVERIFY(!_platform->credentials->values.contains(QStringLiteral("token")));
+
+        _platform->credentials->failure.clear();
+        awaitTask(state->_submitPassword());
+        QCOMPARE(state->error(), QString());
+        QCOMPARE(_successes, 1);
+        QCOMPARE(_platform->credentials->values.value("token"), QStringLiteral("agent-token"));
+    }
+
     void countdownRunsSixtyTicks()
     {
         scriptSuccess();

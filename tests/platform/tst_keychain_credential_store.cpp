@@ -76,6 +76,20 @@ private Q_SLOTS:
         awaitTask(patient.remove(QStringLiteral("token")));
     }
 
+    // A session whose Secret Service is missing answers "not found" to every
+    // read; that must not pass for a signed-out user with nothing stored.
+    void missingSecretServiceIsNotNothingStored()
+    {
+        if (qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
+            QSKIP("no keychain in this run");
+        const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
+        KeychainCredentialStore store(service, std::chrono::seconds(20),
+            SecretServiceProbe(
+                QStringLiteral("org.vantrel.test.NoSecrets") + QUuid::createUuid().toString(QUuid::Id128)));
+        QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（本会话中没有 Secret Service）"));
+    }
+
     void unavailableKeychainFails()
     {
         if (!qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// Whether this session has a Secret Service that can keep a secret: one that
+// answers on the session bus and has a default keyring to write into. Without
+// it a read finds nothing and only the first write fails, so "nothing stored"
+// would be told where the truth is "no credential store".
+class SecretServiceProbe
+{
+public:
+    explicit SecretServiceProbe(QString service = QStringLiteral("org.freedesktop.secrets"),
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Empty when there is a store; otherwise why there is none, for the user.
+    QCoro::Task<std::optional<QString>> missing() const;
+
+private:
+    QString _service;
+    std::chrono::milliseconds _timeout;
+};

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Vantrel contributors
+# SPDX-License-Identifier: Apache-2.0
+# The real `vantrel` process on a virtual X display, seen from outside as a user
+# sees it: one window titled "Vantrel"; a second launch ends at once and leaves
+# that one window; closing the window ends the process with status 0.
+#   smoke_launcher.py <path to vantrel>
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+vantrel = sys.argv[1]
+DEADLINE = 60
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XFree.argtypes = [ctypes.c_void_p]
+IS_VIEWABLE = 2
+
+
+def shown_windows(display, title):
+    """Every window on the screen that is mapped and carries the title."""
+    found = []
+    pending = [x11.XDefaultRootWindow(display)]
+    while pending:
+        window = pending.pop()
+        name = ctypes.c_char_p()
+        if x11.XFetchName(display, window, ctypes.byref(name)) and name.value is not None:
+            attributes = XWindowAttributes()
+            x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+            if name.value.decode() == title and attributes.map_state == IS_VIEWABLE:
+                found.append(window)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(count)):
+            pending.extend(children[i] for i in range(count.value))
+            if children:
+                x11.XFree(children)
+    return found
+
+
+def close(display, window):
+    """What a window manager sends when the user clicks the close button."""
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+
+
+def until(condition, what):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    sys.exit(f"FAIL: {what} within {DEADLINE} s")
+
+
+def start_display(log):
+    """A virtual X display on a free number, and a connection to it."""
+    for _ in range(3):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24",
+                                 "-nolisten", "tcp"], pass_fds=[write_end], stdout=log, stderr=log)
+        os.close(write_end)
+        # Xvfb dies when the pipe closes before it has written the whole line.
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        number = number.decode().strip()
+        end = time.monotonic() + 10
+        while number and xvfb.poll() is None and time.monotonic() < end:
+            display = x11.XOpenDisplay(f":{number}".encode())
+            if display:
+                return xvfb, number, display
+            time.sleep(0.1)
+        # Another server may have taken the number between its check and ours.
+        xvfb.terminate()
+        xvfb.wait()
+    log.seek(0)
+    sys.exit(f"FAIL: no virtual display could be started (last status {xvfb.returncode}, display {number!r}):\n"
+             + log.read().decode(errors="replace").replace("\n", " / "))
+
+
+with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_log:
+    xvfb, number, display = start_display(xvfb_log)
+    env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
+    # Its own runtime folder, so the single-instance lock is this test's alone.
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    env["XDG_RUNTIME_DIR"] = runtime
+    first = None
+    try:
+        first = subprocess.Popen([vantrel], env=env)
+        windows = until(lambda: shown_windows(display, "Vantrel"), "the first launch shows a window titled Vantrel")
+        if len(windows) != 1:
+            sys.exit(f"FAIL: the first launch shows {len(windows)} windows titled Vantrel")
+
+        second = subprocess.run([vantrel], env=env, timeout=DEADLINE)
+        if second.returncode != 0:
+            sys.exit(f"FAIL: the second launch ended with status {second.returncode}")
+        if first.poll() is not None:
+            sys.exit("FAIL: the first copy ended when the second was launched")
+        if len(shown_windows(display, "Vantrel")) != 1:
+            sys.exit("FAIL: after the second launch there is not exactly one window titled Vantrel")
+
+        close(display, windows[0])
+        status = first.wait(timeout=DEADLINE)
+        first = None
+        if status != 0:
+            sys.exit(f"FAIL: closing the window ended the process with status {status}")
+        print("launcher smoke test: ok")
+    finally:
+        if first is not None:
+            first.kill()
+            first.wait()
+        xvfb.terminate()
+        xvfb.wait()
