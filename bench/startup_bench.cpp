@@ -15,6 +15,7 @@
 #include "app/vantrel_app_state.h"
 #include "common/build_settings.h"
 #include "fake_stores.h"
+#include "user_input.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -66,7 +67,7 @@ double cpuSeconds()
 
 bool shows(QQuickWindow *window, const char *objectName)
 {
-    const auto *item = window->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+    const auto *item = UserInput::findItem(window, QString::fromLatin1(objectName));
     return item && item->isVisible();
 }
 
