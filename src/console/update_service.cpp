@@ -44,6 +44,11 @@ QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
     const RequestLimits limits { .idleTimeout = idleTimeout, .maxBodyBytes = maxVersionFileBytes };
     const HttpAnswer answer = co_await HttpAnswer::receive(
         NetworkAccess::manager().get(NetworkAccess::request(QUrl(baseUrl + QStringLiteral("/VERSION")))), limits);
+    co_return readVersionFile(answer, std::move(currentVersion), baseUrl);
+}
+
+UpdateInfo UpdateService::readVersionFile(const HttpAnswer &answer, QString currentVersion, const QString &baseUrl)
+{
     // An error page or an empty file is no published version: taken as one, it
     // would be offered to every user as an update.
     if (answer.status() != 200)
@@ -58,5 +63,5 @@ QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
     info.hasUpdate = info.latestVersion != info.currentVersion;
     if (info.hasUpdate)
         info.downloadUrl = baseUrl + QStringLiteral("/app/") + packageName();
-    co_return info;
+    return info;
 }

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 
+class HttpAnswer;
+
 // Compares the running version with the one published on the download server. It
 // only reads the version file: the package is opened in the user's browser.
 class UpdateService
@@ -26,6 +28,10 @@ public:
     // Fails with the request's error, or with an UpdateCheckError when the server
     // does not publish a version (a status other than 200, or an empty file).
     static QCoro::Task<UpdateInfo> checkUpdate(QString currentVersion);
+
+    // What one answer to the version file request publishes, for a download server at
+    // baseUrl; throws as checkUpdate does once the answer has arrived.
+    static UpdateInfo readVersionFile(const HttpAnswer &answer, QString currentVersion, const QString &baseUrl);
 
     // The file name of this build's package under "<download base URL>/app/".
     static QString packageName();
