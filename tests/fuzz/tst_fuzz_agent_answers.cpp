@@ -16,6 +16,7 @@
 #include "agent/agent_core_ffi.h"
 #include "agent/agent_service.h"
 
+#include <QCoroTask>
 #include <QStringDecoder>
 
 #include <cstring>
@@ -104,6 +105,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fixture = new Fixture;
     fixture->service
         = std::make_unique<AgentService>(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
+    // The inputs never spin the event loop: the service's first load must finish
+    // here, or its suspended read is still held when the process ends.
+    QCoro::waitFor(fixture->service->reloadConfig());
     return 0;
 }
 
