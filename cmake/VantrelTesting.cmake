@@ -24,6 +24,7 @@ function(vantrel_add_test name)
     # The sanitizer's dlopen interceptor becomes the loader's caller, so a library's
     # run path no longer applies; the search path stands in for it.
     list(APPEND environment "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib")
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/threads_settled_at_exit.cpp)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${arg_TIMEOUT})
 endfunction()
