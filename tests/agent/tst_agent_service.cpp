@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "captured_log.h"
+#include "captured_output.h"
 #include "fake_core.h"
 #include "fake_stores.h"
 
@@ -13,13 +15,10 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 using namespace std::chrono_literals;
@@ -65,44 +64,16 @@ QByteArray logsAnswer(int first, int count, qint64 offset)
     return QByteArray::fromStdString(Json { { "logs", lines }, { "offset", offset } }.dump());
 }
 
-// What reaches the uncaught-error reporter's outlets while this lives: messages
-// through Qt's logging and lines on the standard error stream.
-class ReportedLines
+// What reached the uncaught-error reporter's outlets: messages through Qt's
+// logging and lines on the standard error stream, those that contain the text.
+QStringList reportedLines(const CapturedLog &log, CapturedOutput &output, const QString &text)
 {
-public:
-    ReportedLines()
-    {
-        _file.open();
-        std::fflush(stderr);
-        _savedStderr = dup(STDERR_FILENO);
-        dup2(_file.handle(), STDERR_FILENO);
-        s_messages.clear();
-        _savedHandler = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; });
-    }
-    ~ReportedLines()
-    {
-        qInstallMessageHandler(_savedHandler);
-        std::fflush(stderr);
-        dup2(_savedStderr, STDERR_FILENO);
-        close(_savedStderr);
-    }
-    // The lines so far that contain the text.
-    QStringList matching(const QString &text)
-    {
-        std::fflush(stderr);
-        _file.seek(0);
-        QStringList lines = s_messages;
-        lines += QString::fromUtf8(_file.readAll()).split('\n', Qt::SkipEmptyParts);
-        return lines.filter(text);
-    }
-
-private:
-    static inline QStringList s_messages;
-    QTemporaryFile _file;
-    int _savedStderr = -1;
-    QtMessageHandler _savedHandler = nullptr;
-};
+    QStringList lines;
+    for (const CapturedLog::Line &line : log.lines)
+        lines << line.text;
+    lines += QString::fromUtf8(output.bytes()).split('\n', Qt::SkipEmptyParts);
+    return lines.filter(text);
+}
 
 // Makes the next bridge request open another library, until the guard goes.
 auto useAgentCore(const std::string &fileName)
@@ -468,13 +439,15 @@ private Q_SLOTS:
         QFETCH(QString, error);
         FakePlatform platform;
         (preferencesFail ? platform.preferences->failure : platform.credentials->failure) = error;
-        ReportedLines reported;
+        CapturedOutput output;
+        CapturedLog log;
+        const auto reported = [&] { return reportedLines(log, output, QStringLiteral("_loadConfig")); };
         {
             AgentService service(serverUrl, {});
-            QTRY_VERIFY(!reported.matching(QStringLiteral("_loadConfig")).isEmpty());
+            QTRY_VERIFY(!reported().isEmpty());
             QCoreApplication::processEvents();
         }
-        const QStringList lines = reported.matching(QStringLiteral("_loadConfig"));
+        const QStringList lines = reported();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(error), qPrintable(lines.first()));
     }
