@@ -3,13 +3,15 @@
 
 #include "common/build_settings.h"
 
-namespace BuildSettings {
-QString consoleBaseUrl()
+QString BuildSettings::_consoleOverride;
+QString BuildSettings::_downloadOverride;
+
+QString BuildSettings::consoleBaseUrl()
 {
-    return QStringLiteral(VANTREL_CONSOLE_URL);
+    return _consoleOverride.isEmpty() ? QStringLiteral(VANTREL_CONSOLE_URL) : _consoleOverride;
 }
-QString downloadBaseUrl()
+
+QString BuildSettings::downloadBaseUrl()
 {
-    return QStringLiteral(VANTREL_DOWNLOAD_URL);
-}
+    return _downloadOverride.isEmpty() ? QStringLiteral(VANTREL_DOWNLOAD_URL) : _downloadOverride;
 }

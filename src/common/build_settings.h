@@ -7,7 +7,23 @@
 
 // The two settings fixed when the application is built; CMake refuses values that
 // are not https (loopback aside) or that end in a slash.
-namespace BuildSettings {
-QString consoleBaseUrl();
-QString downloadBaseUrl();
-}
+class BuildSettings
+{
+public:
+    BuildSettings() = delete;
+
+    static QString consoleBaseUrl();
+    static QString downloadBaseUrl();
+
+private:
+    // The whole-app tests serve the console and the download files on loopback
+    // ports of their own. Only code compiled against these friends can set the
+    // overrides: nothing outside the process (environment, command line, files)
+    // may redirect the app, since a console named from outside would receive the
+    // user's password and hand the agent its server.
+    friend class TestAppEndToEnd;
+    friend class TestAppWindow;
+
+    static QString _consoleOverride;
+    static QString _downloadOverride;
+};

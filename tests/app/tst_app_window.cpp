@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "screenshots.h"
 #include "user_input.h"
 
 #include "app/entry_point.h"
+#include "common/build_settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -19,6 +21,9 @@ class TestAppWindow : public QObject
 {
     Q_OBJECT
 
+    // The home screen's update check asks this, never whatever serves the build's
+    // download URL on this machine.
+    FakeConsole _downloads;
     // The platform outlives the engine: a start-up read may still be waiting on it.
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<QQmlApplicationEngine> _engine;
@@ -36,7 +41,12 @@ class TestAppWindow : public QObject
     void screenshot(const QString &name) { QVERIFY(Screenshots::save(window(), name)); }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void initTestCase()
+    {
+        FakeCore::useAsAgentCore();
+        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+    }
+    void cleanupTestCase() { BuildSettings::_downloadOverride.clear(); }
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {
@@ -96,8 +106,11 @@ private Q_SLOTS:
     void homeSettingsBackAndSignOut()
     {
         _platform->credentials->values.insert("token", "t");
+        const qsizetype checks = _downloads.requestsTo("/download/VERSION").size();
         load();
         QTRY_VERIFY(find("homePage"));
+        // Nothing is published there: the check fails silently and no dialog covers the screen.
+        QTRY_COMPARE(_downloads.requestsTo("/download/VERSION").size(), checks + 1);
         QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("settingsButton")), QString());
         CLICK_ITEM(window(), "settingsButton");
         QTRY_VERIFY(find("configPage"));
