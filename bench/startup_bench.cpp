@@ -2,92 +2,56 @@
 // SPDX-License-Identifier: Apache-2.0
 
 // Start-up time, memory and idle CPU of the app against the floor of its toolkit:
-// a minimal Qt Quick window started the same way. Each figure comes from a child
-// process of this program; run it on a display (or `xvfb-run -a`).
+// a minimal Qt Quick window (bench_floor) started the same way. Each figure comes
+// from a child process; run it through scripts/bench, which gives it a display, a
+// private keyring and a temporary home.
 //
 //   bench_startup                  every figure, for both scene graph backends
-//   bench_startup floor|login|home one child run: prints its figures and ends
-//   bench_startup idle             signs in to the development console on the
-//                                  build's console URL, starts the agent, and
-//                                  prints the CPU used over 30 s once connected
+//   bench_startup login|home|idle  one child run: prints its figures and ends
+
+#include "frame_probe.h"
 
 #include "app/entry_point.h"
 #include "app/vantrel_app_state.h"
 #include "common/build_settings.h"
-#include "fake_stores.h"
-#include "user_input.h"
+#include "platform/platform_registration.h"
+#include "platform/platform_services.h"
+#include "platform/stored_keys.h"
 
 #include <QCoroSignal>
-#include <QFile>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 namespace {
 
 constexpr int runsPerFigure = 5;
 constexpr int idleSeconds = 30;
+const QString benchEmail = QStringLiteral("bench@vantrel.local");
+const QString benchPassword = QStringLiteral("vantrel-bench");
 
-double monotonicMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
+// ---- the child runs ----
 
-double residentMiB()
+// The app's screens sit in loaders, so they are found through the scene.
+const QQuickItem *findInScene(const QQuickItem *item, const QString &objectName)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    if (item->objectName() == objectName)
+        return item;
+    for (const QQuickItem *child : item->childItems()) {
+        if (const QQuickItem *found = findInScene(child, objectName))
+            return found;
     }
-    return 0;
-}
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool shows(QQuickWindow *window, const char *objectName)
-{
-    const auto *item = UserInput::findItem(window, QString::fromLatin1(objectName));
-    return item && item->isVisible();
-}
-
-// Prints the moment of the first frame that shows the item (or any frame, for
-// none), then the resident memory once the window has settled, and quits.
-void reportFirstFrame(QQuickWindow *window, const char *objectName)
-{
-    auto *connection = new QMetaObject::Connection;
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
-        if (objectName && !shows(window, objectName))
-            return;
-        QObject::disconnect(*connection);
-        delete connection;
-        std::printf("first_frame_at=%.3f\n", monotonicMs());
-        QTimer::singleShot(1000, window, [] {
-            std::printf("rss_mib=%.1f\n", residentMiB());
-            std::fflush(stdout);
-            QGuiApplication::quit();
-        });
-    });
+    return nullptr;
 }
 
 QQuickWindow *rootWindow(QQmlApplicationEngine &engine)
@@ -95,56 +59,80 @@ QQuickWindow *rootWindow(QQmlApplicationEngine &engine)
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
 }
 
-int runFloor(QGuiApplication &app)
+// Runs the event loop until the task ends, for the few stored values a run sets
+// up or removes around its measurement.
+void finish(QCoro::Task<> task)
 {
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 420; height: 720; visible: true; title: \"floor\"\n"
-                    "Rectangle { anchors.fill: parent; color: \"white\" } }");
-    QQuickWindow *window = rootWindow(engine);
-    if (!window)
-        return 1;
-    reportFirstFrame(window, nullptr);
-    return app.exec();
+    QEventLoop loop;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "bench_startup: %s\n", e.what());
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = run();
+    if (!done)
+        loop.exec();
 }
 
-int runApp(QGuiApplication &app, bool signedIn)
+// As the launcher starts the app: real platform services, then the entry point.
+int runApp(bool signedIn)
 {
-    FakePlatform platform;
+    registerPlatformServices();
+    CredentialStore &credentials = PlatformServices::credentialStore();
     if (signedIn)
-        platform.credentials->values.insert(QStringLiteral("token"), QStringLiteral("bench-token"));
-    QQmlApplicationEngine engine;
-    if (!Vantrel::start(engine))
-        return 1;
-    reportFirstFrame(rootWindow(engine), signedIn ? "signedInView" : "signedOutView");
-    return app.exec();
+        finish(credentials.write(StoredKeys::token, QStringLiteral("bench-token")));
+    int status = 1;
+    {
+        QQmlApplicationEngine engine;
+        if (Vantrel::start(engine)) {
+            QQuickWindow *window = rootWindow(engine);
+            const QString screen = signedIn ? QStringLiteral("signedInView") : QStringLiteral("signedOutView");
+            FrameProbe::reportFirstFrame(window, [window, screen] {
+                const QQuickItem *item = findInScene(window->contentItem(), screen);
+                return item && item->isVisible();
+            });
+            status = QGuiApplication::exec();
+        }
+    }
+    // The next login run must find nobody signed in.
+    finish(credentials.remove(StoredKeys::token));
+    return status;
 }
 
 QCoro::Task<> idle(VantrelAppState *appState)
 {
     while (!appState->initialized())
         co_await qCoro(appState, &VantrelAppState::stateChanged);
-    co_await appState->apiService()->loginAndConfigure(
-        QStringLiteral("bench@vantrel.local"), QStringLiteral("vantrel-bench"));
+    co_await appState->apiService()->loginAndConfigure(benchEmail, benchPassword);
+    appState->_onLoginSuccess();
     AgentService *agent = appState->agentService();
     co_await agent->reloadConfig();
-    appState->_onLoginSuccess();
     co_await agent->start();
     QTimer poll;
     poll.start(100);
     while (!agent->isConnected())
         co_await qCoro(&poll, &QTimer::timeout);
-    const double before = cpuSeconds();
-    QTimer::singleShot(idleSeconds * 1000, &poll, [&poll] { poll.stop(); });
-    co_await qCoro(&poll, &QTimer::timeout);
-    std::printf("idle_cpu_percent=%.3f\n", (cpuSeconds() - before) * 100.0 / idleSeconds);
+    poll.stop();
+    const double before = FrameProbe::cpuSeconds();
+    QTimer measured;
+    measured.setSingleShot(true);
+    measured.start(idleSeconds * 1000);
+    co_await qCoro(&measured, &QTimer::timeout);
+    std::printf("idle_cpu_percent=%.3f\n", (FrameProbe::cpuSeconds() - before) * 100.0 / idleSeconds);
     std::fflush(stdout);
     agent->stop();
+    co_await appState->apiService()->clearAuth();
     QGuiApplication::quit();
 }
 
-int runIdle(QGuiApplication &app)
+int runIdle()
 {
-    FakePlatform platform;
+    registerPlatformServices();
     QQmlApplicationEngine engine;
     if (!Vantrel::start(engine))
         return 1;
@@ -152,8 +140,10 @@ int runIdle(QGuiApplication &app)
     if (!appState)
         return 1;
     auto task = idle(appState);
-    return app.exec();
+    return QGuiApplication::exec();
 }
+
+// ---- the driver ----
 
 struct Child {
     double firstFrameMs = 0;
@@ -161,14 +151,20 @@ struct Child {
     double idleCpu = 0;
 };
 
-std::optional<Child> runChild(const QString &mode, const QProcessEnvironment &environment, int timeoutMs = 60000)
+std::optional<Child> runChild(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs)
 {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double started = monotonicMs();
-    child.start(QCoreApplication::applicationFilePath(), { mode });
-    if (!child.waitForFinished(timeoutMs) || child.exitCode() != 0)
+    const double started = FrameProbe::monotonicMs();
+    child.start(program, arguments);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
     Child figures;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -194,12 +190,12 @@ struct Medians {
     double mib = 0;
 };
 
-std::optional<Medians> measure(const QString &mode, const QProcessEnvironment &environment)
+std::optional<Medians> measure(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
     std::vector<double> ms;
     std::vector<double> mib;
     for (int run = 0; run < runsPerFigure; ++run) {
-        const auto child = runChild(mode, environment);
+        const auto child = runChild(program, arguments, env, 60000);
         if (!child)
             return std::nullopt;
         ms.push_back(child->firstFrameMs);
@@ -208,28 +204,60 @@ std::optional<Medians> measure(const QString &mode, const QProcessEnvironment &e
     return Medians { median(ms), median(mib) };
 }
 
+// The development console at the build's console URL, with the bench's account.
+class BenchConsole
+{
+public:
+    bool start()
+    {
+        const QUrl url(BuildSettings::consoleBaseUrl());
+        _console.setProcessChannelMode(QProcess::MergedChannels);
+        _console.start(QStringLiteral(VANTREL_DEV_CONSOLE_EXE),
+            { QStringLiteral("--listen"), url.host() + u':' + QString::number(url.port()), QStringLiteral("--data"),
+                _data.path(), QStringLiteral("--demo-account"), benchEmail + u':' + benchPassword });
+        QByteArray output;
+        while (!output.contains("listening on")) {
+            if (!_console.waitForReadyRead(10000))
+                return false;
+            output += _console.readAll();
+        }
+        return true;
+    }
+    ~BenchConsole()
+    {
+        _console.kill();
+        _console.waitForFinished();
+    }
+
+private:
+    QTemporaryDir _data;
+    QProcess _console;
+};
+
 int drive()
 {
     struct Backend {
         const char *name;
-        QStringList variables;
+        const char *quickBackend; // null: Qt's default, OpenGL
     };
     const Backend backends[] = {
-        { "software (QT_QUICK_BACKEND=software)", { QStringLiteral("QT_QUICK_BACKEND=software") } },
-        { "OpenGL (QSG_RHI_BACKEND=opengl, software rasterizer)",
-            { QStringLiteral("QSG_RHI_BACKEND=opengl"), QStringLiteral("LIBGL_ALWAYS_SOFTWARE=1") } },
+        { "OpenGL (QT_QUICK_BACKEND unset; Mesa llvmpipe without a GPU)", nullptr },
+        { "software (QT_QUICK_BACKEND=software)", "software" },
     };
+    BenchConsole console;
+    const bool consoleUp = console.start();
+    const QString self = QCoreApplication::applicationFilePath();
     std::printf(
         "%d runs each, medians; ratios against a minimal Qt Quick window started the same way\n\n", runsPerFigure);
     for (const Backend &backend : backends) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
-        for (const QString &variable : backend.variables)
-            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
-        const auto floor = measure(QStringLiteral("floor"), environment);
-        const auto login = measure(QStringLiteral("login"), environment);
-        const auto home = measure(QStringLiteral("home"), environment);
+        if (backend.quickBackend)
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(backend.quickBackend));
+        const auto floor = measure(QStringLiteral(VANTREL_BENCH_FLOOR_EXE), {}, environment);
+        const auto login = measure(self, { QStringLiteral("login") }, environment);
+        const auto home = measure(self, { QStringLiteral("home") }, environment);
         std::printf("%s\n", backend.name);
         if (!floor || !login || !home) {
             std::printf("  a run failed\n\n");
@@ -239,13 +267,14 @@ int drive()
             login->ms / floor->ms);
         std::printf("  resident memory:      floor %.1f MiB, home screen %.1f MiB, ratio %.2f\n", floor->mib, home->mib,
             home->mib / floor->mib);
-        const auto idle = runChild(QStringLiteral("idle"), environment, (idleSeconds + 60) * 1000);
+        const auto idle = consoleUp ? runChild(self, { QStringLiteral("idle") }, environment, (idleSeconds + 60) * 1000)
+                                    : std::nullopt;
         if (idle)
             std::printf("  CPU over %d s, agent connected: %.3f %% of one core\n\n", idleSeconds, idle->idleCpu);
         else
-            std::printf("  CPU while connected: no run (is vantrel-dev-console serving %s with the account "
-                        "bench@vantrel.local / vantrel-bench?)\n\n",
+            std::printf("  CPU while connected: no run (could the development console serve %s?)\n\n",
                 qUtf8Printable(BuildSettings::consoleBaseUrl()));
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -259,14 +288,14 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return drive();
     }
+    // Named as the launcher names the app: the preferences and keychain entries are its own.
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
-    if (mode == u"floor")
-        return runFloor(app);
+    QGuiApplication::setOrganizationName(QStringLiteral("Vantrel"));
     if (mode == u"login" || mode == u"home")
-        return runApp(app, mode == u"home");
+        return runApp(mode == u"home");
     if (mode == u"idle")
-        return runIdle(app);
-    std::fprintf(stderr, "usage: bench_startup [floor|login|home|idle]\n");
+        return runIdle();
+    std::fprintf(stderr, "usage: bench_startup [login|home|idle]\n");
     return 2;
 }
