@@ -8,9 +8,25 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWindow>
 
 namespace {
+// Qt Quick's own software renderer on Linux: many Linux machines have no GPU, and
+// there OpenGL runs on a software rasterizer that took this app 1.6 times the
+// start-up time, twice the memory and three times the idle CPU (bench/README.md).
+// The window is small and mostly still, and nothing in it needs a shader, so it
+// looks the same. macOS and Windows keep their hardware API. A backend the user
+// chose through Qt's own variables is kept.
+void chooseSceneGraphBackend()
+{
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+#endif
+}
+
 void bringToFront(QWindow *window)
 {
     window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
@@ -40,6 +56,7 @@ int main(int argc, char *argv[])
     }
 
     registerPlatformServices();
+    chooseSceneGraphBackend();
 
     QQmlApplicationEngine engine;
     if (!Vantrel::start(engine))
