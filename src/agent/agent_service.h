@@ -85,6 +85,7 @@ private:
     friend class TestAgentPollingResources;
     friend class TestHomePageState;
     friend class TestHomePage;
+    friend class TestLogPage;
 
     QCoro::Task<> _loadConfig();
     QStringList _getLocalIPs() const;

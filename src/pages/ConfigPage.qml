@@ -7,7 +7,8 @@ import QtQuick.Layouts
 import Vantrel
 
 // The settings screen, opened over the home screen: the version and the update
-// check, the console's web site, and what the agent holds of the connection. Its
+// check, the console's web site, what the agent holds of the connection, and how
+// the app lives on the desktop, with the way to the agent's log. Its
 // back control asks the opener to close it; all state lives in ConfigPageState.
 Rectangle {
     id: page
@@ -16,6 +17,8 @@ Rectangle {
     readonly property alias state: configState
 
     signal backRequested()
+    // The user asked for the agent's log, a page over this one.
+    signal logRequested()
 
     color: Theme.background
 
@@ -24,6 +27,10 @@ Rectangle {
         agentService: page.agentService
         onToastRequested: (text, variant) => toast.show(text, variant)
         onUpdateFound: info => updateDialog.offer(info)
+    }
+    DesktopOptions {
+        id: desktopOptions
+        onWriteFailed: message => toast.show(message, "error")
     }
 
     RowLayout {
@@ -55,6 +62,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "configScroller"
         anchors.top: titleBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -165,6 +173,81 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: configState.nodeId.length > 0
                         name: "copy"
+                        size: 16
+                        color: Theme.mutedForeground
+                    }
+                }
+            }
+
+            KitCard {
+                objectName: "desktopCard"
+                Layout.fillWidth: true
+                title: "桌面"
+                padding: 12
+
+                SettingRow {
+                    objectName: "keepRunningRow"
+                    Layout.fillWidth: true
+                    iconName: "monitor"
+                    title: "关闭窗口后在托盘中继续运行"
+                    subtitle: "代理运行时关闭窗口，应用留在托盘中"
+                    trailingWidth: keepRunningSwitch.implicitWidth
+
+                    KitSwitch {
+                        id: keepRunningSwitch
+                        objectName: "keepRunningSwitch"
+                        anchors.centerIn: parent
+                        label: "关闭窗口后在托盘中继续运行"
+                        checked: desktopOptions.keepRunningInTray
+                        onClicked: desktopOptions.keepRunningInTray = !checked
+                    }
+                }
+                SettingRow {
+                    objectName: "notificationsRow"
+                    Layout.fillWidth: true
+                    iconName: "bell"
+                    title: "连接状态通知"
+                    subtitle: "代理连接成功或断开时通知我"
+                    trailingWidth: notificationsSwitch.implicitWidth
+
+                    KitSwitch {
+                        id: notificationsSwitch
+                        objectName: "notificationsSwitch"
+                        anchors.centerIn: parent
+                        label: "连接状态通知"
+                        checked: desktopOptions.connectionNotifications
+                        onClicked: desktopOptions.connectionNotifications = !checked
+                    }
+                }
+                SettingRow {
+                    objectName: "loginStartupRow"
+                    Layout.fillWidth: true
+                    iconName: "power"
+                    title: "开机时启动"
+                    subtitle: "登录系统后在托盘中启动"
+                    trailingWidth: loginStartupSwitch.implicitWidth
+
+                    KitSwitch {
+                        id: loginStartupSwitch
+                        objectName: "loginStartupSwitch"
+                        anchors.centerIn: parent
+                        label: "开机时启动"
+                        checked: configState.loginStartup
+                        onClicked: configState.setLoginStartup(!checked)
+                    }
+                }
+                SettingRow {
+                    objectName: "logRow"
+                    Layout.fillWidth: true
+                    iconName: "fileText"
+                    title: "运行日志"
+                    subtitle: "查看代理最近的运行记录"
+                    clickable: true
+                    onClicked: page.logRequested()
+
+                    KitIcon {
+                        anchors.centerIn: parent
+                        name: "chevronRight"
                         size: 16
                         color: Theme.mutedForeground
                     }

@@ -165,6 +165,15 @@ Rectangle {
             objectName: "configPage"
             agentService: page.agentService
             onBackRequested: page.stack.pop()
+            onLogRequested: page.stack.push(logPage)
+        }
+    }
+    Component {
+        id: logPage
+        LogPage {
+            objectName: "logPage"
+            agentService: page.agentService
+            onBackRequested: page.stack.pop()
         }
     }
     // qmllint enable unqualified

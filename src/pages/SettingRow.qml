@@ -20,6 +20,8 @@ Item {
     property bool clickable: false
     // Shown while the pointer rests on a clickable row.
     property string hint
+    // The room the right-end element takes; an icon's by default.
+    property real trailingWidth: 16
     default property alias trailing: trailingSlot.data
 
     signal clicked()
@@ -48,6 +50,16 @@ Item {
         color: row.clickable && row.enabled && (pointer.pressed || pointer.containsMouse) ? Theme.secondary : "transparent"
 
         KitFocusRing { visible: row.activeFocus }
+    }
+
+    // Below the content, so a control at the right end takes its own clicks.
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        enabled: row.clickable
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.activate()
     }
 
     RowLayout {
@@ -94,18 +106,9 @@ Item {
         Item {
             id: trailingSlot
             Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 16
+            implicitWidth: row.trailingWidth
             implicitHeight: 16
         }
-    }
-
-    MouseArea {
-        id: pointer
-        anchors.fill: parent
-        enabled: row.clickable
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.activate()
     }
 
     KitToolTip {

@@ -9,6 +9,7 @@
 #include "common/error_text.h"
 #include "common/uncaught_error.h"
 #include "platform/browser.h"
+#include "platform/platform_services.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ ConfigPageState::ConfigPageState(QObject *parent)
     } catch (...) {
         _versionError = errorText(std::current_exception());
     }
+    _readLoginStartup();
 }
 
 void ConfigPageState::setAgentService(AgentService *agentService)
@@ -123,6 +125,30 @@ QCoro::Task<> ConfigPageState::_checkUpdate()
     // A signal's receiver may have closed the screen.
     if (self)
         _setChecking(false);
+}
+
+void ConfigPageState::setLoginStartup(bool enabled)
+{
+    try {
+        PlatformServices::loginStartup().setEnabled(enabled);
+    } catch (...) {
+        Q_EMIT toastRequested(errorText(std::current_exception()), QStringLiteral("error"));
+    }
+    _readLoginStartup();
+}
+
+void ConfigPageState::_readLoginStartup()
+{
+    bool enabled = false;
+    try {
+        enabled = PlatformServices::loginStartup().isEnabled();
+    } catch (...) {
+        // No way to start at login on this system: the switch shows off.
+    }
+    // Announced even when unchanged: the switch drops whatever it showed for the
+    // click and shows what is registered.
+    _loginStartup = enabled;
+    Q_EMIT loginStartupChanged();
 }
 
 void ConfigPageState::_setChecking(bool checking)

@@ -35,6 +35,9 @@ class ConfigPageState : public QObject
     Q_PROPERTY(bool tokenSaved READ tokenSaved NOTIFY agentServiceChanged)
     Q_PROPERTY(QString nodeId READ nodeId NOTIFY agentServiceChanged)
 
+    // What the system has registered, read again after every change.
+    Q_PROPERTY(bool loginStartup READ loginStartup NOTIFY loginStartupChanged)
+
 public:
     explicit ConfigPageState(QObject *parent = nullptr);
 
@@ -55,9 +58,15 @@ public:
     Q_INVOKABLE void openWebsite() const;
     Q_INVOKABLE void copyNodeId();
 
+    bool loginStartup() const { return _loginStartup; }
+    // Asks the system to start the app at login, or not; a refusal is an error
+    // toast, and the switch then shows what is registered.
+    Q_INVOKABLE void setLoginStartup(bool enabled);
+
 Q_SIGNALS:
     void agentServiceChanged();
     void checkingChanged();
+    void loginStartupChanged();
     // A message for the screen's toast: "plain" or "error".
     void toastRequested(const QString &text, const QString &variant);
     // A newer version is published: the screen offers it in the update dialog.
@@ -68,11 +77,13 @@ private:
 
     QCoro::Task<> _checkUpdate();
     void _setChecking(bool checking);
+    void _readLoginStartup();
 
     QPointer<AgentService> _agentService;
     QMetaObject::Connection _agentChanged;
     std::optional<QString> _version;
     QString _versionError;
     bool _checking = false;
+    bool _loginStartup = false;
     UpdateService::Check _check = &UpdateService::checkUpdate;
 };

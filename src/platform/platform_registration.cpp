@@ -7,6 +7,13 @@
 #include "common/logging_categories.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/keychain_credential_store.h"
+#if defined(Q_OS_WIN)
+#include "platform/windows_run_key.h"
+#elif defined(Q_OS_MACOS)
+#include "platform/launch_agent.h"
+#else
+#include "platform/xdg_autostart.h"
+#endif
 #include "platform/platform_services.h"
 #include "platform/settings_preferences_store.h"
 
@@ -25,6 +32,15 @@ void registerPlatformServices()
     registerPlatformService("preferences store",
         [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
     registerPlatformService("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
+    registerPlatformService("login startup", [] {
+#if defined(Q_OS_WIN)
+        PlatformServices::setLoginStartup(std::make_shared<WindowsRunKey>());
+#elif defined(Q_OS_MACOS)
+        PlatformServices::setLoginStartup(std::make_shared<LaunchAgent>());
+#else
+        PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>());
+#endif
+    });
     registerPlatformService(
         "credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
 }

@@ -10,6 +10,7 @@ struct Registry {
     std::shared_ptr<CredentialStore> credentials;
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<UrlOpener> urlOpener;
+    std::shared_ptr<LoginStartup> loginStartup;
 };
 
 Registry &registry()
@@ -39,6 +40,10 @@ void setUrlOpener(std::shared_ptr<UrlOpener> opener)
 {
     registry().urlOpener = std::move(opener);
 }
+void setLoginStartup(std::shared_ptr<LoginStartup> startup)
+{
+    registry().loginStartup = std::move(startup);
+}
 
 CredentialStore &credentialStore()
 {
@@ -51,5 +56,9 @@ PreferencesStore &preferencesStore()
 UrlOpener &urlOpener()
 {
     return require(registry().urlOpener, "浏览器打开服务");
+}
+LoginStartup &loginStartup()
+{
+    return require(registry().loginStartup, "开机启动设置");
 }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/credential_store.h"
+#include "platform/login_startup.h"
 #include "platform/preferences_store.h"
 #include "platform/url_opener.h"
 
@@ -16,8 +17,10 @@ namespace PlatformServices {
 void setCredentialStore(std::shared_ptr<CredentialStore> store);
 void setPreferencesStore(std::shared_ptr<PreferencesStore> store);
 void setUrlOpener(std::shared_ptr<UrlOpener> opener);
+void setLoginStartup(std::shared_ptr<LoginStartup> startup);
 
 CredentialStore &credentialStore();
 PreferencesStore &preferencesStore();
 UrlOpener &urlOpener();
+LoginStartup &loginStartup();
 }

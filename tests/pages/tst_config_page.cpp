@@ -14,14 +14,18 @@
 #include "common/build_settings.h"
 #include "console/update_service.h"
 #include "pages/config_page_state.h"
+#include "platform/platform_services.h"
+#include "platform/xdg_autostart.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QCoroSignal>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -100,6 +104,17 @@ class TestConfigPage : public QObject
     {
         QQuickItem *text = item("toastText");
         return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
+
+    // Scrolls the screen until the control is in sight, as a user does before
+    // clicking a row below the first cards.
+    void scrollTo(const char *name) const
+    {
+        QQuickItem *scroller = item("configScroller");
+        QQuickItem *target = item(name);
+        const qreal below = target->mapToItem(scroller, QPointF(0, target->height())).y() - scroller->height();
+        if (below > 0)
+            scroller->setProperty("contentY", scroller->property("contentY").toReal() + below + 16);
     }
 
     void show()
@@ -314,6 +329,134 @@ private Q_SLOTS:
         QTRY_COMPARE(toastText(), QStringLiteral("已复制 ") + nodeId);
     }
 
+    // The desktop switches show what is stored, changed by a click or by Space.
+    void desktopSwitchesStoreTheirOption_data()
+    {
+        QTest::addColumn<QString>("switchName");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("keep running in the tray") << "keepRunningSwitch"
+                                                  << "desktop/keepRunningInTray";
+        QTest::newRow("connection notifications") << "notificationsSwitch"
+                                                  << "desktop/connectionNotifications";
+    }
+    void desktopSwitchesStoreTheirOption()
+    {
+        QFETCH(QString, switchName);
+        QFETCH(QString, key);
+        show();
+        QQuickItem *control = UserInput::findItem(window(), switchName);
+        QVERIFY(control->property("checked").toBool());
+        scrollTo("desktopCard");
+
+        const QString why = UserInput::click(window(), switchName);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("false"));
+        QVERIFY(!control->property("checked").toBool());
+
+        // From the keyboard, as a user tabbing through the screen would.
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("true"));
+        QVERIFY(control->property("checked").toBool());
+
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(control);
+        QCOMPARE(node->role(), QAccessible::CheckBox);
+        QVERIFY(node->state().checkable);
+        QVERIFY(node->state().checked);
+        node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("false"));
+        QVERIFY(!node->state().checked);
+    }
+
+    void refusedOptionKeepsTheSwitch()
+    {
+        show();
+        scrollTo("desktopCard");
+        _platform->preferences->failure = QStringLiteral("无法保存偏好设置：/只读/Vantrel.conf");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot store")));
+        CLICK_ITEM(window(), "notificationsSwitch");
+        QVERIFY(item("notificationsSwitch")->property("checked").toBool());
+        QTRY_COMPARE(toastText(), QStringLiteral("无法保存偏好设置：/只读/Vantrel.conf"));
+        QCOMPARE(page()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
+            QStringLiteral("error"));
+    }
+
+    // Start at login on this desktop: the switch shows the autostart entry as it
+    // is on disk, whatever was clicked.
+    void loginStartupSwitchShowsTheEntry()
+    {
+        QTemporaryDir config;
+        const QString folder = config.filePath(QStringLiteral("autostart"));
+        const QString entry = config.filePath(QStringLiteral("autostart/com.vantrel.Vantrel.desktop"));
+        PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>(folder, QStringLiteral("/usr/bin/vantrel")));
+        show();
+        scrollTo("desktopCard");
+        QVERIFY(!item("loginStartupSwitch")->property("checked").toBool());
+
+        CLICK_ITEM(window(), "loginStartupSwitch");
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
+
+        // Disabled by hand while the app was closed: the next opening shows it off.
+        _shown.reset();
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("Hidden=true\n");
+        file.close();
+        show();
+        scrollTo("desktopCard");
+        QVERIFY(!item("loginStartupSwitch")->property("checked").toBool());
+        CLICK_ITEM(window(), "loginStartupSwitch");
+        QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
+        CLICK_ITEM(window(), "loginStartupSwitch");
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!item("loginStartupSwitch")->property("checked").toBool());
+    }
+
+    void loginStartupRefusedShowsOffAndWhy()
+    {
+        QTemporaryDir config;
+        // A folder that is a file: no user, not even root, can write the entry.
+        QFile blocker(config.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = config.filePath(QStringLiteral("blocked/autostart"));
+        PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>(folder, QStringLiteral("/usr/bin/vantrel")));
+        show();
+        scrollTo("desktopCard");
+        CLICK_ITEM(window(), "loginStartupSwitch");
+        QVERIFY(!item("loginStartupSwitch")->property("checked").toBool());
+        QTRY_COMPARE(toastText(),
+            QStringLiteral("无法写入开机启动项：") + folder + QStringLiteral("/com.vantrel.Vantrel.desktop"));
+        QCOMPARE(page()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
+            QStringLiteral("error"));
+    }
+
+    // The fake stands in where a refusal must come after a change was made.
+    void loginStartupReadBackAfterARefusal()
+    {
+        _platform->loginStartup->enabled = true;
+        show();
+        scrollTo("desktopCard");
+        QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
+        _platform->loginStartup->failure = QStringLiteral("无法删除开机启动项：/x");
+        CLICK_ITEM(window(), "loginStartupSwitch");
+        QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
+        QTRY_COMPARE(toastText(), QStringLiteral("无法删除开机启动项：/x"));
+    }
+
+    void logRowOpensTheLog()
+    {
+        show();
+        scrollTo("desktopCard");
+        QSignalSpy requested(page(), SIGNAL(logRequested()));
+        CLICK_ITEM(window(), "logRow");
+        QCOMPARE(requested.size(), 1);
+        item("logRow")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(requested.size(), 2);
+    }
+
     void contentIsAtMost600Wide()
     {
         show();
@@ -321,6 +464,7 @@ private Q_SLOTS:
         page()->setSize(window()->size());
         QTRY_COMPARE(item("aboutCard")->width(), 600.0);
         QCOMPARE(item("connectionCard")->width(), 600.0);
+        QCOMPARE(item("desktopCard")->width(), 600.0);
         QCOMPARE(item("aboutCard")->mapToScene({}).x(), 150.0);
     }
 
@@ -366,6 +510,24 @@ private Q_SLOTS:
         Q_EMIT _check.gate.opened();
         QTRY_VERIFY(dialog()->property("opened").toBool());
         QVERIFY(Screenshots::save(window(), QStringLiteral("update-dialog") + suffix));
+        Screenshots::setDark(false);
+    }
+
+    void desktopScreenshots_data() { Screenshots::addAppearances(); }
+    void desktopScreenshots()
+    {
+        if (!Screenshots::wanted())
+            QSKIP("VANTREL_SCREENSHOT_DIR is not set");
+        QFETCH(bool, dark);
+        const QString suffix = Screenshots::useAppearance(dark);
+        _platform->loginStartup->enabled = true;
+        _platform->preferences->values.insert(
+            QStringLiteral("desktop/connectionNotifications"), QStringLiteral("false"));
+        show();
+        QQuickItem *scroller = item("configScroller");
+        scroller->setProperty(
+            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+        QVERIFY(Screenshots::save(window(), QStringLiteral("settings-desktop") + suffix));
         Screenshots::setDark(false);
     }
 };

@@ -252,6 +252,29 @@ private Q_SLOTS:
         QCOMPARE(text("statusText"), QStringLiteral("已连接"));
     }
 
+    void logOpensFromSettingsAndBackReturns()
+    {
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "settingsButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        // Scrolled down to the last card, as a user does.
+        QQuickItem *scroller = item("configScroller");
+        scroller->setProperty(
+            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+        CLICK_ITEM(window(), "logRow");
+        QTRY_VERIFY(item("logPage") && item("logPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QStringLiteral("'logRow' is hidden"));
+
+        CLICK_ITEM(window(), "logBackButton");
+        QTRY_VERIFY(!window()->findChild<QObject *>(QStringLiteral("logPage")));
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QVERIFY(item("configPage")->isVisible());
+        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QString());
+    }
+
     void startWithoutTokenAsksForSettings()
     {
         _platform->credentials->values.clear();

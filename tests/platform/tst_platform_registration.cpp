@@ -60,6 +60,7 @@ private Q_SLOTS:
         PlatformServices::credentialStore();
         PlatformServices::preferencesStore();
         PlatformServices::urlOpener();
+        PlatformServices::loginStartup();
     }
 };
 
