@@ -86,6 +86,9 @@ private:
     friend class TestHomePageState;
     friend class TestHomePage;
     friend class TestLogPage;
+    friend class TestTrayModel;
+    friend class TestCloseToTray;
+    friend class TestConnectionNotifications;
 
     QCoro::Task<> _loadConfig();
     QStringList _getLocalIPs() const;

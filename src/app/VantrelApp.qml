@@ -51,9 +51,17 @@ Item {
     Component {
         id: signedInView
         SignedInView {
+            id: signedIn
             objectName: "signedInView"
             agentService: appState.agentService
             onLogoutRequested: appState.logout()
+
+            // Gone with the view, which gives the state its earlier false back.
+            Binding {
+                target: appState
+                property: "homeInView"
+                value: signedIn.depth === 1
+            }
         }
     }
     // qmllint enable unqualified

@@ -40,6 +40,14 @@ void VantrelAppState::componentComplete()
     runDetached("start-up", _init());
 }
 
+void VantrelAppState::setHomeInView(bool inView)
+{
+    if (_homeInView == inView)
+        return;
+    _homeInView = inView;
+    Q_EMIT homeInViewChanged();
+}
+
 void VantrelAppState::retry()
 {
     // Only a failed read is retried: while one is running, or once settled, the

@@ -27,6 +27,8 @@ class VantrelAppState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString agentCoreError READ agentCoreError NOTIFY stateChanged)
     Q_PROPERTY(ApiService *apiService READ apiService CONSTANT)
     Q_PROPERTY(AgentService *agentService READ agentService NOTIFY stateChanged)
+    // The view reports it: signed in, with the home screen on top of its page stack.
+    Q_PROPERTY(bool homeInView READ homeInView WRITE setHomeInView NOTIFY homeInViewChanged)
 
 public:
     explicit VantrelAppState(QObject *parent = nullptr);
@@ -41,6 +43,8 @@ public:
     ApiService *apiService() { return &_apiService; }
     // Null only while agentCoreError() is set.
     AgentService *agentService() { return _agentService.get(); }
+    bool homeInView() const { return _homeInView; }
+    void setHomeInView(bool inView);
 
     // Reads the stored sign-in again after it failed at start-up.
     Q_INVOKABLE void retry();
@@ -58,6 +62,7 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void homeInViewChanged();
 
 private:
     friend class TestVantrelAppState;
@@ -72,4 +77,5 @@ private:
     bool _initialized = false;
     bool _loggedIn = false;
     QString _startupError;
+    bool _homeInView = false;
 };

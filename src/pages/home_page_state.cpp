@@ -4,6 +4,8 @@
 #include "pages/home_page_state.h"
 
 #include "agent/agent_core_ffi.h"
+#include "agent/agent_status.h"
+#include "agent/agent_toggle.h"
 #include "common/uncaught_error.h"
 
 #include <QClipboard>
@@ -15,10 +17,6 @@
 namespace {
 
 // The screen's own texts.
-const QString stoppedText = QStringLiteral("未连接");
-const QString connectingText = QStringLiteral("连接中...");
-const QString connectedText = QStringLiteral("已连接");
-const QString configureFirst = QStringLiteral("请先配置服务器和令牌");
 const QString copiedPrefix = QStringLiteral("已复制 ");
 
 }
@@ -103,16 +101,12 @@ void HomePageState::_close()
 
 QString HomePageState::status() const
 {
-    if (!isRunning())
-        return QStringLiteral("stopped");
-    return _agentService->isConnected() ? QStringLiteral("connected") : QStringLiteral("connecting");
+    return agentStatusName(agentStatus(_agentService));
 }
 
 QString HomePageState::statusText() const
 {
-    if (!isRunning())
-        return stoppedText;
-    return _agentService->isConnected() ? connectedText : connectingText;
+    return agentStatusText(agentStatus(_agentService));
 }
 
 bool HomePageState::isRunning() const
@@ -143,32 +137,17 @@ void HomePageState::toggleAgent()
 QCoro::Task<> HomePageState::_toggleAgent()
 {
     const QPointer<HomePageState> self(this);
-    const QPointer<AgentService> agent = _agentService;
-    if (!agent)
-        co_return;
     // The screen changes no flag itself: the service notifies what the answer did.
     // A start or stop that throws instead of answering reaches the uncaught-error
     // reporter and shows nothing.
-    if (agent->isRunning()) {
-        _showAnswerError(agent->stop());
-        co_return;
-    }
-    if (agent->config().server.isEmpty() || agent->config().token.isEmpty()) {
-        _showToast(configureFirst);
-        _openConfig();
-        co_return;
-    }
-    const Json answer = co_await agent->start();
+    const AgentToggle::Outcome outcome = co_await AgentToggle::toggle(_agentService);
     // A screen closed meanwhile has no place to show the error.
-    if (self && _lifecycle != Lifecycle::Closed)
-        _showAnswerError(answer);
-}
-
-void HomePageState::_showAnswerError(const Json &answer)
-{
-    const auto error = answer.find("error");
-    if (error != answer.end() && error->is_string())
-        _showToast(QString::fromStdString(error->get<std::string>()));
+    if (!self || _lifecycle == Lifecycle::Closed)
+        co_return;
+    if (!outcome.error.isEmpty())
+        _showToast(outcome.error);
+    if (outcome.needsConfiguration)
+        _openConfig();
 }
 
 void HomePageState::_openConfig()

@@ -87,9 +87,6 @@ private:
     QCoro::Task<> _toggleAgent();
     void _openConfig();
     void _showToast(const QString &text);
-    // An `error` text in a start or stop answer becomes an error toast; an `error`
-    // of another type shows nothing.
-    void _showAnswerError(const Json &answer);
     void _onAgentChanged();
     QCoro::Task<> _checkUpdate();
     void _applyShown();

@@ -1,16 +1,23 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "app/desktop_shell.h"
 #include "app/entry_point.h"
+#include "app/tray_model.h"
+#include "app/vantrel_app_state.h"
 #include "platform/platform_registration.h"
 #include "single_instance.h"
+#include "tray_icon.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSystemTrayIcon>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 // Qt Quick's own software renderer on Linux: many Linux machines have no GPU, and
@@ -38,14 +45,16 @@ void bringToFront(QWindow *window)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Vantrel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.Vantrel"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrel/runner/com.vantrel.Vantrel.svg")));
-    // Closing the one window ends the process. The launcher never stops the agent
-    // itself: the agent core library ends its worker as the process unloads it.
-    QGuiApplication::setQuitOnLastWindowClosed(true);
+    // Widgets for the tray's icon and menu; the window itself is Qt Quick.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QApplication::setDesktopFileName(QStringLiteral("com.vantrel.Vantrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrel/runner/com.vantrel.Vantrel.svg")));
+    // Closing the one window ends the process, unless the agent runs and the app
+    // stays in the tray. The launcher never stops the agent itself: the agent core
+    // library ends its worker as the process unloads it.
+    QApplication::setQuitOnLastWindowClosed(true);
 
     // Before anything else runs, so that a second launch never opens the agent
     // core nor touches the stores.
@@ -58,11 +67,28 @@ int main(int argc, char *argv[])
     registerPlatformServices();
     chooseSceneGraphBackend();
 
+    // Started at login: into the tray, where there is one to come back from.
+    const bool hidden
+        = QApplication::arguments().contains(QStringLiteral("--hidden")) && QSystemTrayIcon::isSystemTrayAvailable();
     QQmlApplicationEngine engine;
+    if (hidden)
+        engine.setInitialProperties({ { QStringLiteral("visible"), false } });
     if (!Vantrel::start(engine))
         return 1;
     auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
-    if (window)
-        QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { bringToFront(window); });
-    return QGuiApplication::exec();
+    if (!window)
+        return 1;
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { bringToFront(window); });
+
+    TrayModel tray;
+    TrayIcon trayIcon(tray);
+    std::unique_ptr<DesktopShell> shell;
+    if (auto *appState = window->findChild<VantrelAppState *>())
+        shell = std::make_unique<DesktopShell>(
+            *window, *appState, tray, trayIcon, [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    QObject::connect(&tray, &TrayModel::windowRequested, window, [window] { bringToFront(window); });
+    // Not quit(), which would first ask the window to close, and the window stays
+    // in the tray while the agent runs.
+    QObject::connect(&tray, &TrayModel::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    return QApplication::exec();
 }

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#pragma once
+
+#include "agent/agent_service.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class DesktopNotifier;
+class DesktopOptions;
+class QWindow;
+
+// Closing the window while the agent runs hides it instead, so the agent goes on
+// from the tray; the first time, the user is told so once. Without a running
+// agent, a tray to come back from, or the user's consent, closing ends the app as
+// it always did.
+class CloseToTray : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether the desktop shows a tray, asked at every close.
+    using TrayAvailable = std::function<bool()>;
+
+    CloseToTray(
+        DesktopOptions &options, DesktopNotifier &notifier, TrayAvailable trayAvailable, QObject *parent = nullptr);
+
+    void setAgentService(AgentService *agentService) { _agentService = agentService; }
+    // Closing this window is what is watched.
+    void watch(QWindow *window);
+    // A close now would hide the window.
+    bool keepsRunning() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TestCloseToTray;
+
+    DesktopOptions &_options;
+    DesktopNotifier &_notifier;
+    TrayAvailable _trayAvailable;
+    QPointer<AgentService> _agentService;
+    QPointer<QWindow> _window;
+};

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "app/connection_notifications.h"
+
+#include "app/desktop_options.h"
+#include "platform/desktop_notifier.h"
+
+namespace {
+const QString connectedTitle = QStringLiteral("已连接");
+const QString connectedText = QStringLiteral("代理已连接到 %1");
+const QString lostTitle = QStringLiteral("连接已断开");
+const QString lostText = QStringLiteral("与 %1 的连接已断开，正在重新连接...");
+}
+
+ConnectionNotifications::ConnectionNotifications(
+    DesktopNotifier &notifier, DesktopOptions &options, HomeInFront homeInFront, Clock clock, QObject *parent)
+    : QObject(parent)
+    , _notifier(notifier)
+    , _options(options)
+    , _homeInFront(std::move(homeInFront))
+    , _clock(std::move(clock))
+{ }
+
+void ConnectionNotifications::setAgentService(AgentService *agentService)
+{
+    if (_agentService == agentService)
+        return;
+    disconnect(_listener);
+    _agentService = agentService;
+    _last = agentStatus(_agentService);
+    if (_agentService)
+        _listener = connect(_agentService, &AgentService::changed, this, &ConnectionNotifications::_onAgentChanged);
+}
+
+void ConnectionNotifications::_onAgentChanged()
+{
+    const AgentStatus previous = _last;
+    _last = agentStatus(_agentService);
+    // Only a change of the connection while the agent runs is news: a stop ends in
+    // Stopped, which is neither.
+    if (previous == AgentStatus::Connecting && _last == AgentStatus::Connected)
+        _notify(connectedTitle, connectedText.arg(_agentService->config().server));
+    else if (previous == AgentStatus::Connected && _last == AgentStatus::Connecting)
+        _notify(lostTitle, lostText.arg(_agentService->config().server));
+}
+
+void ConnectionNotifications::_notify(const QString &title, const QString &text)
+{
+    if (!_options.connectionNotifications() || _homeInFront())
+        return;
+    // What is not shown does not count towards the limit.
+    const auto now = _clock();
+    if (_lastShown && now - *_lastShown < minimumGap)
+        return;
+    _lastShown = now;
+    _notifier.notify(title, text);
+}

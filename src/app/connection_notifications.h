@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#pragma once
+
+#include "agent/agent_service.h"
+#include "agent/agent_status.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class DesktopNotifier;
+class DesktopOptions;
+
+// Tells the user on the desktop when the agent has connected after connecting and
+// when it lost its connection while running. A user's stop is no loss. At most
+// one a minute; none while the user already sees the home screen; none when the
+// user turned them off.
+class ConnectionNotifications : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // True while the window is in front and shows the home screen.
+    using HomeInFront = std::function<bool()>;
+    static constexpr std::chrono::seconds minimumGap { 60 };
+
+    ConnectionNotifications(DesktopNotifier &notifier, DesktopOptions &options, HomeInFront homeInFront,
+        Clock clock = std::chrono::steady_clock::now, QObject *parent = nullptr);
+
+    // The state it has when given is where changes are counted from.
+    void setAgentService(AgentService *agentService);
+
+private:
+    friend class TestConnectionNotifications;
+
+    void _onAgentChanged();
+    void _notify(const QString &title, const QString &text);
+
+    DesktopNotifier &_notifier;
+    DesktopOptions &_options;
+    HomeInFront _homeInFront;
+    Clock _clock;
+    QPointer<AgentService> _agentService;
+    QMetaObject::Connection _listener;
+    AgentStatus _last = AgentStatus::Stopped;
+    std::optional<std::chrono::steady_clock::time_point> _lastShown;
+};

@@ -1,0 +1,154 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "fake_core.h"
+#include "fake_desktop_notifier.h"
+#include "fake_stores.h"
+#include "home_agent.h"
+
+#include "app/close_to_tray.h"
+#include "app/desktop_options.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+// Closing the window while the agent runs: hidden in the tray only with a running
+// agent, a tray and the user's consent, told once; otherwise closed as before.
+class TestCloseToTray : public QObject
+{
+    Q_OBJECT
+
+    FakeCore _fake;
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<AgentService> _service;
+    FakeDesktopNotifier _notifier;
+    bool _trayAvailable = true;
+
+    void setRunning(bool running)
+    {
+        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, running));
+        _service->_pollStatus();
+        QCOMPARE(_service->isRunning(), running);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void init()
+    {
+        _fake.reset();
+        _platform = std::make_unique<FakePlatform>();
+        _notifier = {};
+        _trayAvailable = true;
+        _service = HomeAgent::loadedService(QStringLiteral("http://127.0.0.1:9"), {});
+        QVERIFY(_service);
+    }
+    void cleanup()
+    {
+        _service->dispose();
+        _service.reset();
+        _platform.reset();
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("keepRunning");
+        QTest::addColumn<bool>("staysInTray");
+        QTest::newRow("running, tray, option on") << true << true << true << true;
+        QTest::newRow("stopped") << false << true << true << false;
+        QTest::newRow("no tray") << true << false << true << false;
+        QTest::newRow("option off") << true << true << false << false;
+    }
+    void closing()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, tray);
+        QFETCH(bool, keepRunning);
+        QFETCH(bool, staysInTray);
+        DesktopOptions options;
+        options.setKeepRunningInTray(keepRunning);
+        _trayAvailable = tray;
+        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        closeToTray.setAgentService(_service.get());
+        setRunning(running);
+        QWindow window;
+        window.show();
+        closeToTray.watch(&window);
+
+        // Closed as the desktop closes it, inside the running app, which ends when
+        // its last window closes (and says so only while it runs).
+        QSignalSpy lastClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
+        bool closed = true;
+        QMetaObject::invokeMethod(
+            qGuiApp,
+            [&] {
+                closed = window.close();
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::exec();
+        QCOMPARE(lastClosed.count(), staysInTray ? 0 : 1);
+        QCOMPARE(closed, !staysInTray);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(_notifier.titles.size(), staysInTray ? 1 : 0);
+        QCOMPARE(options.trayHintShown(), staysInTray);
+        // Closing never stops the agent.
+        QCOMPARE(_fake.callCount("StopAgent"), 0);
+    }
+
+    void hintOnlyTheFirstTime()
+    {
+        DesktopOptions options;
+        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        closeToTray.setAgentService(_service.get());
+        setRunning(true);
+        QWindow window;
+        closeToTray.watch(&window);
+        for (int i = 0; i < 2; ++i) {
+            window.show();
+            QVERIFY(!window.close());
+            QVERIFY(!window.isVisible());
+        }
+        QCOMPARE(_notifier.titles, QStringList { QStringLiteral("Vantrel 仍在运行") });
+        QVERIFY(_notifier.texts.first().contains(QStringLiteral("托盘")));
+
+        // Told on an earlier run: not again.
+        FakeDesktopNotifier later;
+        DesktopOptions again;
+        CloseToTray nextRun(again, later, [] { return true; });
+        nextRun.setAgentService(_service.get());
+        nextRun.watch(&window);
+        window.show();
+        QVERIFY(!window.close());
+        QVERIFY(later.titles.isEmpty());
+    }
+
+    void followsTheAgentAtEveryClose()
+    {
+        DesktopOptions options;
+        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        closeToTray.setAgentService(_service.get());
+        QWindow window;
+        closeToTray.watch(&window);
+        setRunning(true);
+        window.show();
+        QVERIFY(!window.close());
+        // Stopped from the tray meanwhile: closing now ends the app.
+        setRunning(false);
+        window.show();
+        QVERIFY(window.close());
+        // The tray went away while the agent runs: closing ends the app too.
+        setRunning(true);
+        _trayAvailable = false;
+        window.show();
+        QVERIFY(window.close());
+    }
+};
+
+QTEST_MAIN(TestCloseToTray)
+#include "tst_close_to_tray.moc"

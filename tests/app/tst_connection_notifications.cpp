@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "fake_core.h"
+#include "fake_desktop_notifier.h"
+#include "fake_stores.h"
+#include "home_agent.h"
+
+#include "app/connection_notifications.h"
+#include "app/desktop_options.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+using namespace std::chrono_literals;
+const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
+}
+
+// The rules of the connection notifications, driven by the agent service's own
+// change notifications over the scriptable agent core, with a clock of the test's.
+class TestConnectionNotifications : public QObject
+{
+    Q_OBJECT
+
+    FakeCore _fake;
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<AgentService> _service;
+    FakeDesktopNotifier _notifier;
+    std::chrono::steady_clock::time_point _now;
+    bool _homeInFront = false;
+
+    void pollStatus(bool running, bool connected)
+    {
+        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, connected));
+        _service->_pollStatus();
+    }
+
+    // One step of a row: an agent state the next status poll reports, a stop by the
+    // user, new log lines, time passing ("+<seconds>"), the window ("front",
+    // "back") or the switch ("off", "on").
+    void step(const QString &what, DesktopOptions &options)
+    {
+        if (what == u"stopped")
+            pollStatus(false, false);
+        else if (what == u"connecting")
+            pollStatus(true, false);
+        else if (what == u"connected")
+            pollStatus(true, true);
+        else if (what == u"stop")
+            QVERIFY(_service->stop().contains("status"));
+        else if (what == u"logs") {
+            _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
+            _service->_pollLogs();
+        } else if (what.startsWith(u'+'))
+            _now += std::chrono::seconds(what.mid(1).toInt());
+        else if (what == u"front" || what == u"back")
+            _homeInFront = what == u"front";
+        else if (what == u"off" || what == u"on")
+            options.setConnectionNotifications(what == u"on");
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + what));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void init()
+    {
+        _fake.reset();
+        _platform = std::make_unique<FakePlatform>();
+        _notifier = {};
+        _now = std::chrono::steady_clock::time_point {} + 1000h;
+        _homeInFront = false;
+        _service = HomeAgent::loadedService(serverUrl, {});
+        QVERIFY(_service);
+    }
+    void cleanup()
+    {
+        _service->dispose();
+        _service.reset();
+        _platform.reset();
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("shown");
+        const QString connected = QStringLiteral("已连接");
+        const QString lost = QStringLiteral("连接已断开");
+        const QStringList none;
+        QTest::newRow("connected after connecting")
+            << QStringList { "connecting", "connected" } << QStringList { connected };
+        QTest::newRow("still connecting") << QStringList { "connecting", "logs", "+90", "logs" } << none;
+        QTest::newRow("lost while running")
+            << QStringList { "connecting", "connected", "+61", "connecting" } << QStringList { connected, lost };
+        QTest::newRow("stopped by the user")
+            << QStringList { "connecting", "connected", "+61", "stop" } << QStringList { connected };
+        QTest::newRow("stopped by the user while connecting") << QStringList { "connecting", "stop" } << none;
+        QTest::newRow("agent ended by itself")
+            << QStringList { "connecting", "connected", "+61", "stopped" } << QStringList { connected };
+        QTest::newRow("log lines are no change")
+            << QStringList { "connecting", "connected", "+61", "logs", "logs" } << QStringList { connected };
+        QTest::newRow("one a minute") << QStringList { "connecting", "connected", "+30", "connecting", "+29",
+            "connected", "+1", "connecting" }
+                                      << QStringList { connected, lost };
+        QTest::newRow("a minute later again")
+            << QStringList { "connecting", "connected", "+60", "connecting" } << QStringList { connected, lost };
+        QTest::newRow("none while home is in front")
+            << QStringList { "front", "connecting", "connected", "connecting", "connected" } << none;
+        // What was not shown does not hold the next one back.
+        QTest::newRow("back from the home screen")
+            << QStringList { "front", "connecting", "connected", "back", "connecting" } << QStringList { lost };
+        QTest::newRow("switched off") << QStringList { "off", "connecting", "connected", "+61", "connecting" } << none;
+        QTest::newRow("switched on again")
+            << QStringList { "off", "connecting", "connected", "on", "connecting" } << QStringList { lost };
+    }
+    void rules()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, shown);
+        DesktopOptions options;
+        ConnectionNotifications notifications(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        notifications.setAgentService(_service.get());
+        for (const QString &what : steps)
+            step(what, options);
+        QCOMPARE(_notifier.titles, shown);
+    }
+
+    void textsNameTheConsole()
+    {
+        DesktopOptions options;
+        ConnectionNotifications notifications(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        notifications.setAgentService(_service.get());
+        for (const char *what : { "connecting", "connected", "+61", "connecting" })
+            step(QString::fromLatin1(what), options);
+        QCOMPARE(_notifier.texts,
+            QStringList({ QStringLiteral("代理已连接到 http://127.0.0.1:9"),
+                QStringLiteral("与 http://127.0.0.1:9 的连接已断开，正在重新连接...") }));
+    }
+
+    void countsFromTheStateWhenGiven()
+    {
+        // Already connected when the notifications start: a later loss is news, the
+        // connection before them is not.
+        pollStatus(true, true);
+        DesktopOptions options;
+        ConnectionNotifications notifications(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        notifications.setAgentService(_service.get());
+        QVERIFY(_notifier.titles.isEmpty());
+        pollStatus(true, false);
+        QCOMPARE(_notifier.titles, QStringList { QStringLiteral("连接已断开") });
+    }
+};
+
+QTEST_MAIN(TestConnectionNotifications)
+#include "tst_connection_notifications.moc"

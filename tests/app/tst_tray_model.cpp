@@ -1,0 +1,269 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "captured_log.h"
+#include "fake_core.h"
+#include "fake_stores.h"
+#include "home_agent.h"
+
+#include "app/tray_model.h"
+
+#include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
+}
+
+// The tray's model over a real agent service and the scriptable agent core: what
+// it shows for each state, its start/stop entry with the home screen's rules, and
+// quitting.
+class TestTrayModel : public QObject
+{
+    Q_OBJECT
+
+    FakeCore _fake;
+    std::unique_ptr<FakePlatform> _platform;
+    std::unique_ptr<AgentService> _service;
+    std::unique_ptr<TrayModel> _model;
+    // What the tray asked for, in order: "message:<title>:<text>", "window", "quit".
+    QStringList _asked;
+
+    void makeService(const QString &server = serverUrl)
+    {
+        _service = HomeAgent::loadedService(server, AgentService::PollIntervals {});
+        QVERIFY(_service);
+        _model = std::make_unique<TrayModel>();
+        connect(_model.get(), &TrayModel::messageRequested, this, [this](const QString &title, const QString &text) {
+            _asked << QStringLiteral("message:") + title + u':' + text;
+        });
+        connect(_model.get(), &TrayModel::windowRequested, this, [this] { _asked << QStringLiteral("window"); });
+        connect(_model.get(), &TrayModel::quitRequested, this, [this] { _asked << QStringLiteral("quit"); });
+        _model->setAgentService(_service.get());
+        _model->setSignedIn(true);
+    }
+
+    void pollStatus(bool running, bool connected)
+    {
+        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, connected));
+        _service->_pollStatus();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void init()
+    {
+        _fake.reset();
+        _platform = std::make_unique<FakePlatform>();
+        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
+        _asked.clear();
+        makeService();
+    }
+    void cleanup()
+    {
+        _model.reset();
+        if (_service)
+            _service->dispose();
+        _service.reset();
+        _platform.reset();
+    }
+
+    void showsTheAgentState_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("darkPanel");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("toggleText");
+        QTest::newRow("stopped, light panel") << false << false << false << "未连接"
+                                              << "tray-stopped-light"
+                                              << "启动";
+        QTest::newRow("stopped, dark panel") << false << false << true << "未连接"
+                                             << "tray-stopped-dark"
+                                             << "启动";
+        QTest::newRow("stopped, connected flag left on") << false << true << false << "未连接"
+                                                         << "tray-stopped-light"
+                                                         << "启动";
+        QTest::newRow("connecting, light panel") << true << false << false << "连接中..."
+                                                 << "tray-connecting-light"
+                                                 << "停止";
+        QTest::newRow("connecting, dark panel") << true << false << true << "连接中..."
+                                                << "tray-connecting-dark"
+                                                << "停止";
+        QTest::newRow("connected, light panel") << true << true << false << "已连接"
+                                                << "tray-connected-light"
+                                                << "停止";
+        QTest::newRow("connected, dark panel") << true << true << true << "已连接"
+                                               << "tray-connected-dark"
+                                               << "停止";
+    }
+    void showsTheAgentState()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, connected);
+        QFETCH(bool, darkPanel);
+        QFETCH(QString, statusText);
+        QFETCH(QString, icon);
+        QFETCH(QString, toggleText);
+        _model->setDarkPanel(darkPanel);
+        // Leave the initial flags first, so that every row is a change the service notifies.
+        pollStatus(true, !connected);
+        QSignalSpy redrawn(_model.get(), &TrayModel::changed);
+        pollStatus(running, connected);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(_model->statusText(), statusText);
+        QCOMPARE(_model->iconName(), icon);
+        QCOMPARE(_model->toggleText(), toggleText);
+        QVERIFY(_model->toggleEnabled());
+        QCOMPARE(TrayModel::openText(), QStringLiteral("打开 Vantrel"));
+        QCOMPARE(TrayModel::quitText(), QStringLiteral("退出"));
+        // The icon is there to draw, and is not another state's.
+        QSvgRenderer renderer(_model->iconPath());
+        QVERIFY2(renderer.isValid(), qPrintable(_model->iconPath()));
+        QVERIFY(_model->iconPath().endsWith(icon + QStringLiteral(".svg")));
+    }
+
+    void everyIconDiffers()
+    {
+        QSet<QByteArray> drawings;
+        for (const char *status : { "stopped", "connecting", "connected" }) {
+            for (const char *tone : { "light", "dark" }) {
+                QFile file(
+                    QStringLiteral(":/vantrel/tray/tray-%1-%2.svg").arg(QLatin1String(status), QLatin1String(tone)));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                drawings.insert(file.readAll());
+            }
+        }
+        QCOMPARE(drawings.size(), 6);
+    }
+
+    void toggle_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<bool>("runningAfter");
+
+        const QStringList nothing;
+        const QByteArray started = R"({"status":"started"})";
+        QTest::newRow("running: stopped")
+            << serverUrl << "t" << true << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+        QTest::newRow("running: stop refused")
+            << serverUrl << "t" << true << true << QByteArray(R"({"error":"代理未运行"})")
+            << QStringList { "message:无法停止代理:代理未运行" } << 0 << 1 << true;
+        QTest::newRow("running, signed out: still stopped")
+            << serverUrl << "t" << false << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+        QTest::newRow("stopped: started") << serverUrl << "t" << true << false << started << nothing << 1 << 0 << true;
+        QTest::newRow("stopped: start refused")
+            << serverUrl << "t" << true << false << QByteArray(R"({"error":"令牌无效"})")
+            << QStringList { "message:无法启动代理:令牌无效" } << 1 << 0 << false;
+        QTest::newRow("stopped: error not a text")
+            << serverUrl << "t" << true << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
+        const QStringList configureFirst { "message:无法启动代理:请先配置服务器和令牌", "window" };
+        QTest::newRow("no token") << serverUrl << "" << true << false << started << configureFirst << 0 << 0 << false;
+        QTest::newRow("no server") << ""
+                                   << "t" << true << false << started << configureFirst << 0 << 0 << false;
+        // The last account's token may still be in the service after signing out.
+        QTest::newRow("stopped, signed out: nothing")
+            << serverUrl << "t" << false << false << started << nothing << 0 << 0 << false;
+    }
+    void toggle()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, token);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, running);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, asked);
+        QFETCH(int, starts);
+        QFETCH(int, stops);
+        QFETCH(bool, runningAfter);
+        _model.reset();
+        _service->dispose();
+        if (token.isEmpty())
+            _platform->credentials->values.clear();
+        makeService(server);
+        if (running)
+            pollStatus(true, true);
+        _model->setSignedIn(signedIn);
+        QCOMPARE(_model->toggleEnabled(), signedIn || running);
+        _fake.setAnswer(running ? "StopAgent" : "StartAgent", answer);
+
+        _model->toggle();
+        QTRY_COMPARE(_fake.callCount("StartAgent") + _fake.callCount("StopAgent"), starts + stops);
+        QTRY_COMPARE(_asked, asked);
+        QCOMPARE(_fake.callCount("StartAgent"), starts);
+        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QCOMPARE(_service->isRunning(), runningAfter);
+        QCOMPARE(_model->toggleText(), runningAfter ? QStringLiteral("停止") : QStringLiteral("启动"));
+    }
+
+    void noAgentServiceNoAction()
+    {
+        _model->setAgentService(nullptr);
+        QVERIFY(!_model->toggleEnabled());
+        QCOMPARE(_model->statusText(), QStringLiteral("未连接"));
+        _model->toggle();
+        QTest::qWait(0);
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QVERIFY(_asked.isEmpty());
+    }
+
+    void quitStopsARunningAgentOnce_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("running") << true << 1;
+        QTest::newRow("stopped") << false << 0;
+    }
+    void quitStopsARunningAgentOnce()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, stops);
+        if (running)
+            pollStatus(true, true);
+        _model->quit();
+        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
+        QVERIFY(!_service->isRunning());
+        // A second choice while the process ends neither stops again nor asks again,
+        // and the menu takes no other action meanwhile.
+        _model->quit();
+        QVERIFY(!_model->toggleEnabled());
+        _model->toggle();
+        QTest::qWait(0);
+        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
+    }
+
+    void quitEndsEvenWhenTheStopFails()
+    {
+        pollStatus(true, true);
+        _fake.setNullAnswer("StopAgent");
+        CapturedLog log;
+        _model->quit();
+        QCOMPARE(_fake.callCount("StopAgent"), 1);
+        QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
+        QCOMPARE(log.lines.size(), 1);
+        QCOMPARE(log.lines.first().category, QStringLiteral("vantrel.uncaught"));
+    }
+
+    void openingAsksForTheWindow()
+    {
+        _model->openWindow();
+        QCOMPARE(_asked, QStringList { QStringLiteral("window") });
+    }
+};
+
+QTEST_MAIN(TestTrayModel)
+#include "tst_tray_model.moc"
