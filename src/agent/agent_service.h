@@ -89,6 +89,7 @@ private:
     friend class TestTrayModel;
     friend class TestCloseToTray;
     friend class TestConnectionNotifications;
+    friend class TestDesktopShell;
 
     QCoro::Task<> _loadConfig();
     QStringList _getLocalIPs() const;

@@ -56,12 +56,13 @@ Item {
             agentService: appState.agentService
             onLogoutRequested: appState.logout()
 
-            // Gone with the view, which gives the state its earlier false back.
             Binding {
                 target: appState
                 property: "homeInView"
                 value: signedIn.depth === 1
             }
+            // A binding that goes does not give the value back.
+            Component.onDestruction: appState.homeInView = false
         }
     }
     // qmllint enable unqualified
