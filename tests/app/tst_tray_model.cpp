@@ -5,9 +5,12 @@
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "home_agent.h"
+#include "screenshots.h"
 
 #include "app/tray_model.h"
 
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
@@ -256,6 +259,43 @@ private Q_SLOTS:
         QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(log.lines.first().category, QStringLiteral("vantrel.uncaught"));
+    }
+
+    // The tray cannot be captured where there is none: the model is drawn instead,
+    // every state's icon and menu, on a light and on a dark desktop.
+    void preview_data() { Screenshots::addAppearances(); }
+    void preview()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = Screenshots::useAppearance(dark);
+        _model->setDarkPanel(dark);
+        QVariantList states;
+        for (const auto &[running, connected] : { std::pair { false, false }, { true, false }, { true, true } }) {
+            pollStatus(running, connected);
+            states << QVariantMap { { "icon", _model->iconPath() }, { "status", _model->statusText() },
+                { "toggle", _model->toggleText() }, { "open", TrayModel::openText() },
+                { "quit", TrayModel::quitText() } };
+        }
+        QQuickView view;
+        view.setInitialProperties({ { "states", states }, { "dark", dark } });
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_TRAY_PREVIEW)));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // Every icon drawn from its file, through the image loading Qt Quick uses.
+        QList<QQuickItem *> icons;
+        QList<QQuickItem *> pending { view.rootObject() };
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
+            if (item->objectName() == u"trayIcon")
+                icons << item;
+            pending << item->childItems();
+        }
+        QCOMPARE(icons.size(), 6);
+        for (QQuickItem *icon : icons)
+            QTRY_COMPARE(icon->property("status").toInt(), 1);
+        QVERIFY(Screenshots::save(&view, QStringLiteral("tray") + suffix));
+        Screenshots::setDark(false);
     }
 
     void openingAsksForTheWindow()
