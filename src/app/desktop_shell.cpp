@@ -18,7 +18,10 @@ DesktopShell::DesktopShell(QWindow &window, VantrelAppState &app, TrayModel &tra
     , _app(app)
     , _tray(tray)
     , _closeToTray(_options, notifier, std::move(trayAvailable))
-    , _notifications(notifier, _options, [this] { return _window.isActive() && _app.homeInView(); })
+    // A hidden window may still count as the active one until the desktop says
+    // otherwise.
+    , _notifications(
+          notifier, _options, [this] { return _window.isVisible() && _window.isActive() && _app.homeInView(); })
 {
     _closeToTray.watch(&_window);
     connect(&_app, &VantrelAppState::stateChanged, this, &DesktopShell::_followApp);

@@ -131,12 +131,26 @@ private Q_SLOTS:
         pollStatus(true, false);
         pollStatus(true, true);
         QVERIFY(_notifier.titles.isEmpty());
+        // The window away in the tray: the home screen is still its page, unseen.
+        window()->hide();
+        QVERIFY(app()->homeInView());
+        pollStatus(true, false);
+        QCOMPARE(_notifier.titles, QStringList { QStringLiteral("连接已断开") });
+    }
+
+    void notificationWhileAnotherPageIsInFront()
+    {
+        loadSignedIn();
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        pollStatus(true, false);
         // The settings screen over the home screen: the user does not see the state.
         settle();
         CLICK_ITEM(window(), "settingsButton");
         QTRY_VERIFY(!app()->homeInView());
-        pollStatus(true, false);
-        QCOMPARE(_notifier.titles, QStringList { QStringLiteral("连接已断开") });
+        QVERIFY(window()->isActive());
+        pollStatus(true, true);
+        QCOMPARE(_notifier.titles, QStringList { QStringLiteral("已连接") });
     }
 
     void panelToneFollowsTheDesktop()
