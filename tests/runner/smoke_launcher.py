@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Vantrel contributors
 # SPDX-License-Identifier: Apache-2.0
 # The real `vantrel` process on a virtual X display, seen from outside as a user
-# sees it: one window titled "Vantrel"; a second launch ends at once and leaves
-# that one window; closing the window ends the process with status 0.
+# sees it: one window titled "Vantrel", even when started hidden, since there is
+# no tray here; a second launch ends at once and leaves that one window; closing
+# the window ends the process with status 0.
 #   smoke_launcher.py <path to vantrel>
 import ctypes
 import os
@@ -138,7 +139,9 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
     env["XDG_RUNTIME_DIR"] = runtime
     first = None
     try:
-        first = subprocess.Popen([vantrel], env=env)
+        # As the login autostart entry starts it; this display has no tray to start
+        # hidden in, so the window shows all the same.
+        first = subprocess.Popen([vantrel, "--hidden"], env=env)
         windows = until(lambda: shown_windows(display, "Vantrel"), "the first launch shows a window titled Vantrel")
         if len(windows) != 1:
             sys.exit(f"FAIL: the first launch shows {len(windows)} windows titled Vantrel")
