@@ -19,10 +19,12 @@ set(CPACK_PACKAGE_DESCRIPTION "Sign in with a Vantrel console account; the app f
 token, keeps it in the system keyring and runs the agent inside its own
 process, showing whether it is stopped, connecting or connected.")
 # Libraries come from what the binaries link; the QML modules, the platform
-# plugins and a Secret Service are loaded at run time, so they are named here.
+# plugins and a Secret Service are loaded at run time, so they are named here (the
+# save dialog's own Qt Quick form, used where the desktop has no native one, lists
+# folders with Qt Labs' folder model).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6")
+  "qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

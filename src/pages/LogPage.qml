@@ -157,10 +157,13 @@ Rectangle {
         id: exportDialog
         objectName: "exportDialog"
         title: "导出运行日志"
+        // The page is made before it is pushed into the window, so the dialog
+        // would look for its window too early and open nowhere.
+        parentWindow: page.Window.window
         fileMode: FileDialog.SaveFile
         defaultSuffix: "txt"
         nameFilters: ["文本文件 (*.txt)", "所有文件 (*)"]
-        currentFile: logState.defaultFileName
+        currentFile: logState.defaultFile
         onAccepted: logState.exportTo(selectedFile)
     }
 

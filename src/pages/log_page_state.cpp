@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -81,9 +82,12 @@ void LogPageState::setDocument(QQuickTextDocument *document)
     }
 }
 
-QString LogPageState::defaultFileName() const
+QUrl LogPageState::defaultFile() const
 {
-    return QStringLiteral("vantrel-agent-log.txt");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("vantrel-agent-log.txt")));
 }
 
 void LogPageState::_sync()

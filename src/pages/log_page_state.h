@@ -25,7 +25,7 @@ class LogPageState : public QObject
     // The view's text area, which this state fills.
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
-    Q_PROPERTY(QString defaultFileName READ defaultFileName CONSTANT)
+    Q_PROPERTY(QUrl defaultFile READ defaultFile CONSTANT)
 
 public:
     explicit LogPageState(QObject *parent = nullptr);
@@ -35,7 +35,9 @@ public:
     QQuickTextDocument *document() const { return _document; }
     void setDocument(QQuickTextDocument *document);
     int lineCount() const { return static_cast<int>(_lines.size()); }
-    QString defaultFileName() const;
+    // Where an export goes unless the user picks another place: an absolute
+    // address, since a bare name leaves the dialog's answer without a folder.
+    QUrl defaultFile() const;
 
     // Copies the lines between two positions of the text, or every line when the
     // two are equal, one per line.

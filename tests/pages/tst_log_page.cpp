@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -243,14 +244,35 @@ private Q_SLOTS:
     }
 
     // The platform's own dialog, which the test cannot drive offscreen: a save dialog.
-    void exportOffersASaveDialog()
+    // The button opens a save dialog on a file of the user's own, and accepting it
+    // as offered exports there: a bare file name would come back without a folder.
+    void exportGoesThroughTheSaveDialog()
     {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", savedHome);
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
         show();
         deliver({ QStringLiteral("line") });
         QObject *dialog = page()->findChild<QObject *>(QStringLiteral("exportDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->property("fileMode").toInt(), 2); // FileDialog.SaveFile
-        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("exportButton")), QString());
+        CLICK_ITEM(window(), "exportButton");
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QString offered = home.filePath(QStringLiteral("vantrel-agent-log.txt"));
+        QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(offered));
+
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QFile file(offered);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("line\n"));
     }
 
     // A whole run with a recognisable token: the token reaches the agent core, and
