@@ -23,6 +23,7 @@ private:
     // user's password and hand the agent its server.
     friend class TestAppEndToEnd;
     friend class TestAppWindow;
+    friend class TestDesktopShell;
 
     static QString _consoleOverride;
     static QString _downloadOverride;

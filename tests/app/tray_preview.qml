@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 import QtQuick
+import Vantrel
 
 // The tray as a desktop would draw it, where no tray can be captured: for each
 // state of the agent the icon on a panel of the appearance's tone and, below it,
@@ -9,7 +10,7 @@ import QtQuick
 Rectangle {
     id: preview
 
-    // One entry per state: { icon, status, toggle, open, quit }.
+    // One entry per state: { svg, status, toggle, open, quit }.
     required property var states
     required property bool dark
     readonly property color panel: dark ? "#1E293B" : "#E2E8F0"
@@ -50,14 +51,15 @@ Rectangle {
                         Repeater {
                             model: [22, 44]
 
-                            Image {
+                            // The icon's own drawing, as the tray's icon engine
+                            // draws it from the same file.
+                            SvgImage {
                                 required property int modelData
                                 objectName: "trayIcon"
                                 anchors.verticalCenter: parent?.verticalCenter
                                 width: modelData
                                 height: modelData
-                                sourceSize: Qt.size(88, 88)
-                                source: "qrc" + column.modelData.icon
+                                svg: column.modelData.svg
                             }
                         }
                     }

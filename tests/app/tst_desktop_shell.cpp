@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "fake_console.h"
 #include "fake_core.h"
 #include "fake_desktop_notifier.h"
 #include "fake_stores.h"
@@ -12,6 +13,7 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
+#include "common/build_settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -26,6 +28,9 @@ class TestDesktopShell : public QObject
 {
     Q_OBJECT
 
+    // The home screen's update check asks this and is answered before the test
+    // ends, never whatever serves the build's download URL on this machine.
+    FakeConsole _downloads;
     FakeCore _fake;
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<QQmlApplicationEngine> _engine;
@@ -60,7 +65,19 @@ class TestDesktopShell : public QObject
     void settle() { QTRY_VERIFY(!find("signedInView")->property("busy").toBool()); }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
+    void initTestCase()
+    {
+        FakeCore::useAsAgentCore();
+        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+    }
+    void cleanupTestCase()
+    {
+        // Every home screen asked once; the last answer is on its way back over
+        // loopback, and the check that waits for it ends once the loop delivers it.
+        QTRY_VERIFY(!_downloads.requestsTo("/download/VERSION").isEmpty());
+        QTest::qWait(500);
+        BuildSettings::_downloadOverride.clear();
+    }
     void init()
     {
         _fake.reset();

@@ -9,6 +9,7 @@
 
 #include "app/tray_model.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -272,7 +273,9 @@ private Q_SLOTS:
         QVariantList states;
         for (const auto &[running, connected] : { std::pair { false, false }, { true, false }, { true, true } }) {
             pollStatus(running, connected);
-            states << QVariantMap { { "icon", _model->iconPath() }, { "status", _model->statusText() },
+            QFile icon(_model->iconPath());
+            QVERIFY2(icon.open(QIODevice::ReadOnly), qPrintable(_model->iconPath()));
+            states << QVariantMap { { "svg", QString::fromUtf8(icon.readAll()) }, { "status", _model->statusText() },
                 { "toggle", _model->toggleText() }, { "open", TrayModel::openText() },
                 { "quit", TrayModel::quitText() } };
         }
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        // Every icon drawn from its file, through the image loading Qt Quick uses.
+        // Every icon drawn from its file.
         QList<QQuickItem *> icons;
         QList<QQuickItem *> pending { view.rootObject() };
         while (!pending.isEmpty()) {
@@ -293,7 +296,7 @@ private Q_SLOTS:
         }
         QCOMPARE(icons.size(), 6);
         for (QQuickItem *icon : icons)
-            QTRY_COMPARE(icon->property("status").toInt(), 1);
+            QVERIFY(icon->property("valid").toBool());
         QVERIFY(Screenshots::save(&view, QStringLiteral("tray") + suffix));
         Screenshots::setDark(false);
     }
