@@ -106,7 +106,14 @@ Json AgentCoreFFI::_takeObject(char *answer)
 {
     const std::string bytes = _callAndFree(answer);
     decodeUtf8(bytes); // bytes that are not UTF-8 are a format error, not a parse error
-    Json object = Json::parse(bytes);
+    Json object;
+    try {
+        object = Json::parse(bytes);
+    } catch (const Json::out_of_range &) {
+        // Well-formed text with a number no double holds: an answer no agent core
+        // gives, reported as one, not as the parser's English.
+        throw AgentCoreAnswerError("代理核心库的应答中有超出范围的数字");
+    }
     if (!object.is_object())
         throw AgentCoreAnswerError("代理核心库的应答不是 JSON 对象");
     return object;
