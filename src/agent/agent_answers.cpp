@@ -22,6 +22,14 @@ bool succeeded(const Json &answer)
     return answer.contains("status");
 }
 
+QString errorText(const Json &answer)
+{
+    const auto error = answer.find("error");
+    if (error != answer.end() && error->is_string())
+        return QString::fromStdString(error->get<std::string>());
+    return {};
+}
+
 bool isTrue(const Json &answer, const char *key)
 {
     const auto found = answer.find(key);

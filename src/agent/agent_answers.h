@@ -14,6 +14,9 @@
 namespace AgentAnswers {
 // StartAgent / StopAgent: success is the presence of `status`, whatever its value.
 bool succeeded(const Json &answer);
+// StartAgent / StopAgent: the `error` text, empty when absent or not text (which
+// says nothing a user could read).
+QString errorText(const Json &answer);
 // Only the JSON value true counts; absent or anything else is false.
 bool isTrue(const Json &answer, const char *key);
 // GetLogs: `logs`, absent or null giving none; every element must be a string.

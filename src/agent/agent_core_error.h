@@ -21,3 +21,10 @@ class AgentCoreAnswerError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The library refused what it was asked (an `error` answer): the text is for the user.
+class AgentRefusalError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -6,15 +6,24 @@
 #include "agent/agent_answers.h"
 #include "agent/agent_core_ffi.h"
 #include "agent/local_addresses.h"
+#include "common/error_text.h"
 #include "common/uncaught_error.h"
 #include "console/api_service.h"
 #include "platform/platform_services.h"
 #include "platform/stored_credentials.h"
 #include "platform/stored_keys.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+
+namespace {
+
+const QString signedOutText = QStringLiteral("已退出登录，请重新登录后再启动");
+const QString loadFailedPrefix = QStringLiteral("无法读取登录信息：");
+
+}
 
 AgentService::AgentService(QObject *parent)
     : AgentService(ApiService::getServerUrl(), PollIntervals {}, parent)
@@ -34,31 +43,91 @@ AgentService::~AgentService() = default;
 
 QCoro::Task<> AgentService::reloadConfig()
 {
+    _signedOut = false;
     co_await _loadConfig();
 }
 
 QCoro::Task<> AgentService::_loadConfig()
 {
     const QPointer<AgentService> self(this);
-    auto &preferences = PlatformServices::preferencesStore();
-    // Read and, when missing, written with no wait in between: overlapping loads
-    // never create two identifiers.
-    QString nodeId = preferences.value(StoredKeys::nodeId).value_or(QString());
-    if (nodeId.isEmpty()) {
-        nodeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        preferences.setValue(StoredKeys::nodeId, nodeId);
+    ++_loadsRunning;
+    QString nodeId;
+    std::optional<QString> token;
+    std::exception_ptr failure;
+    try {
+        auto &preferences = PlatformServices::preferencesStore();
+        // Read and, when missing, written with no wait in between: overlapping loads
+        // never create two identifiers.
+        nodeId = preferences.value(StoredKeys::nodeId).value_or(QString());
+        if (nodeId.isEmpty()) {
+            nodeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            preferences.setValue(StoredKeys::nodeId, nodeId);
+        }
+        token = co_await StoredCredentials::read(StoredKeys::token);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    const QString server = _serverUrl;
-    const QString token = (co_await StoredCredentials::read(StoredKeys::token)).value_or(QString());
-    if (!self)
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return;
-    _config = AgentConfig {
-        .server = server,
-        .token = token,
-        .nodeId = nodeId,
-        .connectIp = _getLocalIPs(),
-        .debug = false,
-    };
+    }
+    --_loadsRunning;
+    _lastLoadFailed = failure != nullptr;
+    if (!failure) {
+        _config = AgentConfig {
+            .server = _serverUrl,
+            // A sign-out that began while the store was read: what it read is the
+            // leaving account's.
+            .token = _signedOut ? QString() : token.value_or(QString()),
+            .nodeId = nodeId,
+            .connectIp = _getLocalIPs(),
+            .debug = false,
+        };
+        _notify();
+    }
+    Q_EMIT configLoadEnded();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QString> AgentService::readyToStart()
+{
+    const QPointer<AgentService> self(this);
+    while (self && _loadsRunning > 0)
+        co_await qCoro(this, &AgentService::configLoadEnded);
+    if (!self)
+        co_return QString();
+    if (_signedOut)
+        co_return signedOutText;
+    if (!_lastLoadFailed)
+        co_return QString();
+    std::exception_ptr failure;
+    try {
+        co_await _loadConfig();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return QString();
+    co_return loadFailedPrefix + errorText(failure);
+}
+
+void AgentService::beginSignOut()
+{
+    _signedOut = true;
+    _notify();
+}
+
+void AgentService::completeSignOut()
+{
+    _config.token.clear();
+    _notify();
+}
+
+void AgentService::cancelSignOut()
+{
+    _signedOut = false;
     _notify();
 }
 
@@ -69,6 +138,8 @@ QStringList AgentService::_getLocalIPs() const
 
 QCoro::Task<Json> AgentService::start()
 {
+    if (_signedOut)
+        co_return Json { { "error", signedOutText.toStdString() } };
     _config.connectIp = _getLocalIPs();
     Json answer = _agentCore.startAgent(_config.toJson());
     if (AgentAnswers::succeeded(answer)) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class AgentCoreFFI;
 class QTimer;
@@ -23,7 +24,7 @@ class QTimer;
 // library and, while it runs, polls it for its state and its new log lines.
 // It notifies through changed() alone, at these points: a completed load, a
 // successful start or stop, a status poll that changed a flag, a log poll that
-// brought lines. Listeners are connections to that signal.
+// brought lines, and each step of a sign-out. Listeners are connections to that signal.
 class AgentService : public QObject
 {
     Q_OBJECT
@@ -61,13 +62,28 @@ public:
     QString nodeId() const { return _config.nodeId; }
     QStringList connectIp() const { return _config.connectIp; }
 
+    // Run after a sign-in: the new account's token, and starts allowed again.
     QCoro::Task<> reloadConfig();
-    // Both return the library's answer unchanged, success (key `status`) or not.
+    // Waits for a configuration load that is still running; empty when a start may
+    // go ahead, else why not, for the user. A load that failed is tried once more.
+    QCoro::Task<QString> readyToStart();
+    // Both return the library's answer unchanged, success (key `status`) or not;
+    // a start while signed out reaches no library and answers an `error`.
     QCoro::Task<Json> start();
     Json stop();
     // Stops polling and disconnects every receiver of changed(), which is never
     // emitted again; a running agent keeps running.
     void dispose();
+
+    // Sign-out as the agent sees it. From its beginning no start goes through, so
+    // no agent can run for a user who is leaving; completing it forgets the token
+    // held in memory, so none can run under the old account after the next sign-in
+    // either; cancelling it (a step failed, the user is still signed in) allows
+    // starts again.
+    void beginSignOut();
+    void completeSignOut();
+    void cancelSignOut();
+    bool isSignedOut() const { return _signedOut; }
 
     // Called synchronously, in the order of registration, at every notification.
     ListenerId addListener(Listener listener);
@@ -75,6 +91,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A configuration load has ended, well or not.
+    void configLoadEnded();
 
 private:
     friend class TestAgentService;
@@ -92,6 +110,7 @@ private:
     friend class TestDesktopShell;
 
     QCoro::Task<> _loadConfig();
+    QCoro::Task<std::optional<QString>> _readToken();
     QStringList _getLocalIPs() const;
     void _startPolling();
     void _stopPolling();
@@ -111,5 +130,8 @@ private:
     QTimer *_statusTimer = nullptr;
     QTimer *_logTimer = nullptr;
     bool _disposed = false;
+    bool _signedOut = false;
+    int _loadsRunning = 0;
+    bool _lastLoadFailed = false;
     LocalAddresses::Source _addressSource = LocalAddresses::systemInterfaces;
 };

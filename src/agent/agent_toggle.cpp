@@ -3,6 +3,7 @@
 
 #include "agent/agent_toggle.h"
 
+#include "agent/agent_answers.h"
 #include "agent/agent_service.h"
 #include "common/json.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 const QString configureFirst = QStringLiteral("请先配置服务器和令牌");
 
-// An `error` of another type than text says nothing a user could read.
-QString answerError(const Json &answer)
-{
-    const auto error = answer.find("error");
-    if (error != answer.end() && error->is_string())
-        return QString::fromStdString(error->get<std::string>());
-    return {};
-}
-
 }
 
 QCoro::Task<Outcome> toggle(QPointer<AgentService> agent)
@@ -28,11 +20,18 @@ QCoro::Task<Outcome> toggle(QPointer<AgentService> agent)
     if (!agent)
         co_return Outcome {};
     if (agent->isRunning())
-        co_return Outcome { .error = answerError(agent->stop()) };
+        co_return Outcome { .error = AgentAnswers::errorText(agent->stop()) };
+    // Right after a sign-in the configuration is still being read: the start waits
+    // for the new account's token rather than going out with the old one or none.
+    const QString notReady = co_await agent->readyToStart();
+    if (!agent)
+        co_return Outcome {};
+    if (!notReady.isEmpty())
+        co_return Outcome { .error = notReady };
     if (agent->config().server.isEmpty() || agent->config().token.isEmpty())
         co_return Outcome { .error = configureFirst, .needsConfiguration = true };
     const Json answer = co_await agent->start();
-    co_return Outcome { .error = answerError(answer) };
+    co_return Outcome { .error = AgentAnswers::errorText(answer) };
 }
 
 }

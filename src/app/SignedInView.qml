@@ -13,8 +13,10 @@ Basic.StackView {
     required property AgentService agentService
 
     signal logoutRequested()
+    function showError(text: string) { home.showError(text); }
 
     initialItem: HomePage {
+        id: home
         objectName: "homePage"
         agentService: stack.agentService
         onLogoutRequested: stack.logoutRequested()

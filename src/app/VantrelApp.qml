@@ -56,6 +56,11 @@ Item {
             agentService: appState.agentService
             onLogoutRequested: appState.logout()
 
+            Connections {
+                target: appState
+                function onLogoutFailed(error: string) { signedIn.showError(error); }
+            }
+
             Binding {
                 target: appState
                 property: "homeInView"

@@ -74,9 +74,8 @@ QString TrayModel::toggleText() const
 
 bool TrayModel::toggleEnabled() const
 {
-    // Signed out, the service may still hold the last account's token: only a
-    // running agent may be acted on then, to stop it.
-    return _agentService && !_quitting && (_signedIn || _agentService->isRunning());
+    // Signed out, or signing out: only a running agent may be acted on, to stop it.
+    return _agentService && !_quitting && (_agentService->isRunning() || (_signedIn && !_agentService->isSignedOut()));
 }
 
 QString TrayModel::openText()

@@ -3,19 +3,20 @@
 
 #include "app/vantrel_app_state.h"
 
+#include "agent/agent_answers.h"
 #include "agent/agent_core_error.h"
 #include "common/error_text.h"
 #include "common/uncaught_error.h"
 
 #include <QPointer>
 
+namespace {
+const QString stopFailedText = QStringLiteral("无法停止代理");
+}
+
 VantrelAppState::VantrelAppState(QObject *parent)
     : QObject(parent)
-{
-    // The agent service comes first, so that its first configuration load (the
-    // stored node identifier and token) runs while the sign-in is read.
-    _openAgentCore();
-}
+{ }
 
 VantrelAppState::~VantrelAppState()
 {
@@ -23,15 +24,17 @@ VantrelAppState::~VantrelAppState()
         _agentService->dispose();
 }
 
-void VantrelAppState::_openAgentCore()
+std::unique_ptr<AgentService> VantrelAppState::_openAgentCore()
 {
     // A library that cannot be opened must not take the whole app down: the view
     // shows the loader's reason and offers to try again.
     try {
-        _agentService = std::make_unique<AgentService>();
+        auto service = std::make_unique<AgentService>();
         _agentCoreError.clear();
+        return service;
     } catch (const AgentCoreLoadError &) {
         _agentCoreError = errorText(std::current_exception());
+        return nullptr;
     }
 }
 
@@ -63,7 +66,7 @@ void VantrelAppState::retryAgentCore()
 {
     if (_agentService)
         return;
-    _openAgentCore();
+    _agentService = _openAgentCore();
     Q_EMIT stateChanged();
 }
 
@@ -108,13 +111,39 @@ void VantrelAppState::logout()
 QCoro::Task<> VantrelAppState::_onLogout()
 {
     const QPointer<VantrelAppState> self(this);
+    const QPointer<AgentService> agent = _agentService.get();
     // Each step runs only when the one before it succeeded: a failure leaves the
-    // user signed in, on the home screen.
-    if (_agentService && _agentService->isRunning())
-        _agentService->stop();
-    co_await _apiService.clearAuth();
+    // user signed in, on the home screen, and able to start the agent again.
+    if (agent)
+        agent->beginSignOut();
+    try {
+        _stopForSignOut();
+        co_await _apiService.clearAuth();
+    } catch (...) {
+        if (agent)
+            agent->cancelSignOut();
+        throw;
+    }
+    if (agent)
+        agent->completeSignOut();
     if (!self)
         co_return;
     _loggedIn = false;
     Q_EMIT stateChanged();
+}
+
+void VantrelAppState::_stopForSignOut()
+{
+    if (!_agentService || !_agentService->isRunning())
+        return;
+    try {
+        const Json answer = _agentService->stop();
+        if (!AgentAnswers::succeeded(answer)) {
+            const QString refusal = AgentAnswers::errorText(answer);
+            throw AgentRefusalError((refusal.isEmpty() ? stopFailedText : refusal).toStdString());
+        }
+    } catch (...) {
+        Q_EMIT logoutFailed(errorText(std::current_exception()));
+        throw;
+    }
 }

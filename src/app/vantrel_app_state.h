@@ -63,16 +63,23 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void homeInViewChanged();
+    // The agent could not be stopped, so the user stays signed in: for the home
+    // screen to say why.
+    void logoutFailed(const QString &error);
 
 private:
     friend class TestVantrelAppState;
 
     QCoro::Task<> _init();
     QCoro::Task<> _onLogout();
-    void _openAgentCore();
+    std::unique_ptr<AgentService> _openAgentCore();
+    void _stopForSignOut();
 
+    // Declared in the order of construction: the agent service comes before the
+    // console client, so that its first configuration load (the stored node
+    // identifier and token) runs while the sign-in is read.
     QString _agentCoreError;
-    std::unique_ptr<AgentService> _agentService;
+    std::unique_ptr<AgentService> _agentService = _openAgentCore();
     ApiService _apiService;
     bool _initialized = false;
     bool _loggedIn = false;

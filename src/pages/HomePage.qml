@@ -20,6 +20,8 @@ Rectangle {
 
     // The sign-out button: the root signs out at once, without asking.
     signal logoutRequested()
+    // The root could not sign out: the error, where the user asked.
+    function showError(text: string) { toast.show(text, "error"); }
     color: Theme.background
 
     HomePageState {

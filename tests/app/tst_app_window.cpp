@@ -8,6 +8,7 @@
 #include "user_input.h"
 
 #include "app/entry_point.h"
+#include "app/vantrel_app_state.h"
 #include "common/build_settings.h"
 
 #include <QQmlApplicationEngine>
@@ -123,6 +124,60 @@ private Q_SLOTS:
         QTRY_VERIFY(find("signedOutView"));
         QVERIFY(!find("homePage"));
         QVERIFY(!_platform->credentials->values.contains("token"));
+    }
+
+    // Signed in, on the home screen, with the agent's configuration loaded.
+    AgentService *homeWithLoadedAgent()
+    {
+        _platform->credentials->values.insert("token", "t");
+        load();
+        [&] { QTRY_VERIFY(find("homePage")); }();
+        auto *state = find("vantrelApp")->property("state").value<VantrelAppState *>();
+        AgentService *agent = state->agentService();
+        [&] { QTRY_COMPARE(agent->config().token, QStringLiteral("t")); }();
+        [&] { QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logoutButton")), QString()); }();
+        return agent;
+    }
+
+    // The home screen's toast as the user sees it: empty while none is shown.
+    QString shownToast() const
+    {
+        const QQuickItem *text = find("homeToastText");
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
+
+    void startWhileSigningOutIsRefused()
+    {
+        FakeCore fake;
+        AgentService *agent = homeWithLoadedAgent();
+        QVERIFY(agent);
+        _platform->credentials->hold();
+        CLICK_ITEM(window(), "logoutButton");
+        QVERIFY(find("homePage"));
+        CLICK_ITEM(window(), "toggleButton");
+        QTRY_COMPARE(shownToast(), QStringLiteral("已退出登录，请重新登录后再启动"));
+        QCOMPARE(fake.callCount("StartAgent"), 0);
+
+        _platform->credentials->release();
+        QTRY_VERIFY(find("signedOutView"));
+        QVERIFY(!agent->isRunning());
+        QCOMPARE(agent->config().token, QString());
+    }
+
+    void refusedStopKeepsTheHomeScreen()
+    {
+        FakeCore fake;
+        AgentService *agent = homeWithLoadedAgent();
+        QVERIFY(agent);
+        CLICK_ITEM(window(), "toggleButton");
+        QTRY_VERIFY(agent->isRunning());
+        fake.setAnswer("StopAgent", R"({"error":"代理正忙"})");
+        CLICK_ITEM(window(), "logoutButton");
+        QTRY_COMPARE(shownToast(), QStringLiteral("代理正忙"));
+        QVERIFY(find("homePage"));
+        QVERIFY(!find("signedOutView"));
+        QCOMPARE(_platform->credentials->values.value("token"), QStringLiteral("t"));
+        QVERIFY(agent->isRunning());
     }
 
     void startupErrorViewAndRetry_data() { Screenshots::addAppearances(); }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "await_task.h"
 #include "captured_log.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -209,6 +210,27 @@ private Q_SLOTS:
         QCOMPARE(_fake.callCount("StopAgent"), stops);
         QCOMPARE(_service->isRunning(), runningAfter);
         QCOMPARE(_model->toggleText(), runningAfter ? QStringLiteral("停止") : QStringLiteral("启动"));
+    }
+
+    // Sign-out has begun and the stored sign-in is still being cleared: the root
+    // still counts as signed in, yet the entry is off, and a menu that was already
+    // open when sign-out began starts nothing either.
+    void nothingStartsWhileSigningOut()
+    {
+        QSignalSpy changed(_model.get(), &TrayModel::changed);
+        _service->beginSignOut();
+        QVERIFY(changed.count() > 0);
+        QVERIFY(!_model->toggleEnabled());
+        _model->toggle();
+        QTest::qWait(0);
+        awaitTask(_model->_toggle());
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_asked, QStringList { "message:无法启动代理:已退出登录，请重新登录后再启动" });
+
+        _service->cancelSignOut();
+        QVERIFY(_model->toggleEnabled());
+        _model->toggle();
+        QTRY_COMPARE(_fake.callCount("StartAgent"), 1);
     }
 
     void noAgentServiceNoAction()

@@ -5,7 +5,11 @@
 #include "fake_core.h"
 #include "fake_stores.h"
 
+#include "agent/agent_answers.h"
+#include "agent/agent_core_error.h"
+#include "agent/agent_toggle.h"
 #include "app/vantrel_app_state.h"
+#include "platform/store_error.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -191,6 +195,113 @@ private Q_SLOTS:
         // A failed stop ends sign-out before the stored sign-in is touched.
         if (stopFails)
             QCOMPARE(platform.credentials->values.value("token"), QStringLiteral("t"));
+    }
+
+    // From the moment sign-out begins no start goes through, whoever asks; once it
+    // has ended the leaving account's token is gone from memory too.
+    void startIsRefusedFromTheBeginningOfSignOut()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "leaving");
+        auto state = settledRoot();
+        AgentService *agent = state->agentService();
+        QCOMPARE(agent->config().token, QStringLiteral("leaving"));
+
+        platform.credentials->hold();
+        auto logout = state->_onLogout();
+        QVERIFY(state->loggedIn());
+        const AgentToggle::Outcome outcome = awaitTask(AgentToggle::toggle(agent));
+        QCOMPARE(outcome.error, QStringLiteral("已退出登录，请重新登录后再启动"));
+        QVERIFY(!outcome.needsConfiguration);
+        const Json direct = awaitTask(agent->start());
+        QCOMPARE(AgentAnswers::errorText(direct), QStringLiteral("已退出登录，请重新登录后再启动"));
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+
+        platform.credentials->release();
+        awaitTask(std::move(logout));
+        QVERIFY(!state->loggedIn());
+        QCOMPARE(agent->config().token, QString());
+        QCOMPARE(awaitTask(AgentToggle::toggle(agent)).error, QStringLiteral("已退出登录，请重新登录后再启动"));
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+    }
+
+    // A start pressed right after signing in as someone else waits for the new
+    // account's token instead of heartbeating with the old one.
+    void startAfterSignInWaitsForTheNewAccount()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "first-account");
+        auto state = settledRoot();
+        AgentService *agent = state->agentService();
+        awaitTask(state->_onLogout());
+
+        platform.credentials->values.insert("token", "second-account");
+        platform.credentials->hold();
+        state->_onLoginSuccess();
+        auto toggle = AgentToggle::toggle(agent);
+        QCoreApplication::processEvents();
+        QVERIFY(!toggle.isReady());
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+
+        platform.credentials->release();
+        const AgentToggle::Outcome outcome = awaitTask(std::move(toggle));
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QVERIFY(_fake.lastConfig().contains(R"("token":"second-account")"));
+        QVERIFY(agent->isRunning());
+    }
+
+    // The new account's token could not be read: the start says so, reading once
+    // more, and goes ahead as soon as the store answers again.
+    void startAfterAFailedReloadSaysWhy()
+    {
+        FakePlatform platform;
+        auto state = settledRoot();
+        AgentService *agent = state->agentService();
+        awaitTask(state->_onLogout());
+
+        platform.credentials->values.insert("token", "second-account");
+        platform.credentials->failure = QStringLiteral("钥匙串已锁定");
+        QVERIFY_THROWS_EXCEPTION(StoreError, awaitTask(agent->reloadConfig()));
+        const int readsBefore = platform.credentials->reads;
+        QCOMPARE(awaitTask(AgentToggle::toggle(agent)).error, QStringLiteral("无法读取登录信息：钥匙串已锁定"));
+        QCOMPARE(platform.credentials->reads, readsBefore + 1);
+        QCOMPARE(_fake.callCount("StartAgent"), 0);
+
+        platform.credentials->failure.clear();
+        QCOMPARE(awaitTask(AgentToggle::toggle(agent)).error, QString());
+        QVERIFY(_fake.lastConfig().contains(R"("token":"second-account")"));
+    }
+
+    // A stop that the library refuses keeps the user signed in, says why, and
+    // leaves the agent's controls working.
+    void refusedStopKeepsTheUserSignedIn_data()
+    {
+        QTest::addColumn<QByteArray>("stopAnswer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("error text") << QByteArray(R"({"error":"代理正忙"})") << QStringLiteral("代理正忙");
+        QTest::newRow("error without text") << QByteArray(R"({"error":42})") << QStringLiteral("无法停止代理");
+    }
+    void refusedStopKeepsTheUserSignedIn()
+    {
+        QFETCH(QByteArray, stopAnswer);
+        QFETCH(QString, shown);
+        FakePlatform platform;
+        platform.credentials->values.insert("token", "t");
+        auto state = settledRoot();
+        AgentService *agent = state->agentService();
+        awaitTask(agent->start());
+        _fake.setAnswer("StopAgent", stopAnswer);
+
+        QSignalSpy failed(state.get(), &VantrelAppState::logoutFailed);
+        QVERIFY_THROWS_EXCEPTION(AgentRefusalError, awaitTask(state->_onLogout()));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), shown);
+        QVERIFY(state->loggedIn());
+        QCOMPARE(platform.credentials->values.value("token"), QStringLiteral("t"));
+        QCOMPARE(agent->config().token, QStringLiteral("t"));
+        QVERIFY(!agent->isSignedOut());
+        QVERIFY(agent->isRunning());
     }
 
     void twoSignInsShareServicesAndNodeId()
