@@ -16,6 +16,7 @@
 #endif
 #include "platform/platform_services.h"
 #include "platform/settings_preferences_store.h"
+#include "platform/store_names.h"
 
 void registerPlatformService(const char *service, const std::function<void()> &registration)
 {
@@ -29,8 +30,12 @@ void registerPlatformService(const char *service, const std::function<void()> &r
 
 void registerPlatformServices()
 {
+    // Both stores of one console under the same names, so that a secret left in the
+    // preferences by an older version moves only into the keychain entries of the
+    // console it came from.
+    const StoreNames names = StoreNames::forThisBuild();
     registerPlatformService("preferences store",
-        [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
+        [&names] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>(names)); });
     registerPlatformService("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
     registerPlatformService("login startup", [] {
 #if defined(Q_OS_WIN)
@@ -41,6 +46,7 @@ void registerPlatformServices()
         PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>());
 #endif
     });
-    registerPlatformService(
-        "credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
+    registerPlatformService("credential store", [&names] {
+        PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>(names.credentialService));
+    });
 }
