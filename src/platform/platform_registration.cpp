@@ -10,7 +10,7 @@
 #if defined(Q_OS_WIN)
 #include "platform/windows_run_key.h"
 #elif defined(Q_OS_MACOS)
-#include "platform/launch_agent.h"
+#include "platform/app_login_item.h"
 #else
 #include "platform/xdg_autostart.h"
 #endif
@@ -41,7 +41,7 @@ void registerPlatformServices()
 #if defined(Q_OS_WIN)
         PlatformServices::setLoginStartup(std::make_shared<WindowsRunKey>());
 #elif defined(Q_OS_MACOS)
-        PlatformServices::setLoginStartup(std::make_shared<LaunchAgent>());
+        PlatformServices::setLoginStartup(std::make_shared<AppLoginItem>());
 #else
         PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>());
 #endif

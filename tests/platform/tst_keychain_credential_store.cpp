@@ -3,7 +3,10 @@
 
 #include "await_task.h"
 
+#include "common/build_settings.h"
 #include "platform/keychain_credential_store.h"
+#include "platform/platform_registration.h"
+#include "platform/platform_services.h"
 #include "platform/store_error.h"
 #include "platform/store_names.h"
 
@@ -69,6 +72,18 @@ private Q_SLOTS:
         KeychainCredentialStore plain(QStringLiteral("Vantrel"));
         QCOMPARE(awaitTask(plain.read(token)), std::optional<QString>(QStringLiteral("real-token")));
         awaitTask(released.remove(token));
+    }
+
+    // The app's own credential store is the one of the console it was built for:
+    // a build for the development console never uses the release one's.
+    void appUsesTheEntriesOfItsConsole()
+    {
+        registerPlatformServices();
+        const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
+        QVERIFY(store);
+        QCOMPARE(store->_service, StoreNames::forThisBuild().credentialService);
+        if (BuildSettings::consoleBaseUrl() != BuildSettings::releaseConsoleUrl())
+            QVERIFY(store->_service != QStringLiteral("Vantrel"));
     }
 
     // QtKeychain's plain-text fallback would keep a secret in a file when the
