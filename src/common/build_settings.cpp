@@ -15,3 +15,8 @@ QString BuildSettings::downloadBaseUrl()
 {
     return _downloadOverride.isEmpty() ? QStringLiteral(VANTREL_DOWNLOAD_URL) : _downloadOverride;
 }
+
+QString BuildSettings::releaseConsoleUrl()
+{
+    return QStringLiteral(VANTREL_RELEASE_CONSOLE_URL);
+}

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// The two settings fixed when the application is built; CMake refuses values that
+// The settings fixed when the application is built; CMake refuses values that
 // are not https (loopback aside) or that end in a slash.
 class BuildSettings
 {
@@ -14,6 +14,9 @@ public:
 
     static QString consoleBaseUrl();
     static QString downloadBaseUrl();
+    // The console of the released app. A build for any other console keeps the
+    // user's entries under names of its own (StoreNames).
+    static QString releaseConsoleUrl();
 
 private:
     // The whole-app tests serve the console and the download files on loopback

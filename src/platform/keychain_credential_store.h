@@ -21,8 +21,8 @@ class Job;
 class KeychainCredentialStore : public CredentialStore
 {
 public:
-    explicit KeychainCredentialStore(
-        QString service = QStringLiteral("Vantrel"), std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The service names whose entries this store sees (StoreNames).
+    explicit KeychainCredentialStore(QString service, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 #ifdef VANTREL_SECRET_SERVICE
     KeychainCredentialStore(QString service, std::chrono::milliseconds timeout, SecretServiceProbe probe);
 #endif

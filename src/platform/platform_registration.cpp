@@ -10,12 +10,13 @@
 #if defined(Q_OS_WIN)
 #include "platform/windows_run_key.h"
 #elif defined(Q_OS_MACOS)
-#include "platform/launch_agent.h"
+#include "platform/app_login_item.h"
 #else
 #include "platform/xdg_autostart.h"
 #endif
 #include "platform/platform_services.h"
 #include "platform/settings_preferences_store.h"
+#include "platform/store_names.h"
 
 void registerPlatformService(const char *service, const std::function<void()> &registration)
 {
@@ -29,18 +30,23 @@ void registerPlatformService(const char *service, const std::function<void()> &r
 
 void registerPlatformServices()
 {
+    // Both stores of one console under the same names, so that a secret left in the
+    // preferences by an older version moves only into the keychain entries of the
+    // console it came from.
+    const StoreNames names = StoreNames::forThisBuild();
     registerPlatformService("preferences store",
-        [] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>()); });
+        [&names] { PlatformServices::setPreferencesStore(std::make_shared<SettingsPreferencesStore>(names)); });
     registerPlatformService("URL opener", [] { PlatformServices::setUrlOpener(std::make_shared<DesktopUrlOpener>()); });
     registerPlatformService("login startup", [] {
 #if defined(Q_OS_WIN)
         PlatformServices::setLoginStartup(std::make_shared<WindowsRunKey>());
 #elif defined(Q_OS_MACOS)
-        PlatformServices::setLoginStartup(std::make_shared<LaunchAgent>());
+        PlatformServices::setLoginStartup(std::make_shared<AppLoginItem>());
 #else
         PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>());
 #endif
     });
-    registerPlatformService(
-        "credential store", [] { PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>()); });
+    registerPlatformService("credential store", [&names] {
+        PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>(names.credentialService));
+    });
 }

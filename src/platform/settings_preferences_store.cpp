@@ -5,7 +5,8 @@
 
 #include "platform/store_error.h"
 
-SettingsPreferencesStore::SettingsPreferencesStore()
+SettingsPreferencesStore::SettingsPreferencesStore(const StoreNames &names)
+    : _application(names.preferencesApplication)
 {
     _open();
 }
@@ -21,7 +22,7 @@ void SettingsPreferencesStore::_open()
     _settings.reset();
     if (_iniFile.isEmpty())
         _settings = std::make_unique<QSettings>(
-            QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"));
+            QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"), _application);
     else
         _settings = std::make_unique<QSettings>(_iniFile, QSettings::IniFormat);
 }

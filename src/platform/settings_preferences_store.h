@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/preferences_store.h"
+#include "platform/store_names.h"
 
 #include <QSettings>
 #include <QString>
@@ -11,11 +12,12 @@
 #include <memory>
 
 // QSettings in the native format: a plist on macOS, the registry on Windows, an
-// ini file under the user's config folder on Linux.
+// ini file under the user's config folder on Linux, under the organisation
+// "Vantrel" and the application that the store names give.
 class SettingsPreferencesStore : public PreferencesStore
 {
 public:
-    SettingsPreferencesStore();
+    explicit SettingsPreferencesStore(const StoreNames &names);
     explicit SettingsPreferencesStore(const QString &iniFile);
 
     std::optional<QString> value(const QString &key) const override;
@@ -30,6 +32,7 @@ private:
     // a fresh one reports only what comes after.
     void _open();
 
+    QString _application; // of the native store
     QString _iniFile; // empty: the native store
     std::unique_ptr<QSettings> _settings;
 };

@@ -8,7 +8,8 @@
 #include <QString>
 
 // Start at login on Windows: a value in the user's Run key that runs this
-// executable with --hidden. Only a value that runs exactly that counts.
+// executable with --hidden. Only a value that runs exactly that, and that the user
+// has not turned off in the Task Manager (StartupApproval), counts.
 class WindowsRunKey : public LoginStartup
 {
 public:

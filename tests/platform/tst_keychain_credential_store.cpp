@@ -3,8 +3,12 @@
 
 #include "await_task.h"
 
+#include "common/build_settings.h"
 #include "platform/keychain_credential_store.h"
+#include "platform/platform_registration.h"
+#include "platform/platform_services.h"
 #include "platform/store_error.h"
+#include "platform/store_names.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,6 +43,47 @@ private Q_SLOTS:
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
         awaitTask(store.remove(QStringLiteral("token")));
+    }
+
+    // A build for another console (the development one, say) has keychain entries
+    // of its own: it neither sees nor deletes the released app's sign-in, and the
+    // released app never sees its.
+    void consolesKeepTheirSignInsApart()
+    {
+        if (qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
+            QSKIP("no keychain in this run");
+        const QString release = QStringLiteral("https://console.vantrel.example");
+        const QString token = QStringLiteral("token");
+        KeychainCredentialStore released(StoreNames::forConsole(release, release).credentialService);
+        KeychainCredentialStore development(
+            StoreNames::forConsole(QStringLiteral("http://127.0.0.1:8787"), release).credentialService);
+        KeychainCredentialStore staging(
+            StoreNames::forConsole(QStringLiteral("https://staging.vantrel.example"), release).credentialService);
+
+        awaitTask(released.write(token, QStringLiteral("real-token")));
+        QCOMPARE(awaitTask(development.read(token)), std::optional<QString>());
+        awaitTask(development.write(token, QStringLiteral("demo-token")));
+        QCOMPARE(awaitTask(staging.read(token)), std::optional<QString>());
+        QCOMPARE(awaitTask(released.read(token)), std::optional<QString>(QStringLiteral("real-token")));
+        // Signing out of the development build.
+        awaitTask(development.remove(token));
+        QCOMPARE(awaitTask(released.read(token)), std::optional<QString>(QStringLiteral("real-token")));
+        // Where every earlier version of the released app kept it.
+        KeychainCredentialStore plain(QStringLiteral("Vantrel"));
+        QCOMPARE(awaitTask(plain.read(token)), std::optional<QString>(QStringLiteral("real-token")));
+        awaitTask(released.remove(token));
+    }
+
+    // The app's own credential store is the one of the console it was built for:
+    // a build for the development console never uses the release one's.
+    void appUsesTheEntriesOfItsConsole()
+    {
+        registerPlatformServices();
+        const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
+        QVERIFY(store);
+        QCOMPARE(store->_service, StoreNames::forThisBuild().credentialService);
+        if (BuildSettings::consoleBaseUrl() != BuildSettings::releaseConsoleUrl())
+            QVERIFY(store->_service != QStringLiteral("Vantrel"));
     }
 
     // QtKeychain's plain-text fallback would keep a secret in a file when the

@@ -31,18 +31,32 @@ private Q_SLOTS:
         QCOMPARE(SettingsPreferencesStore(file).value(QStringLiteral("node_id")), std::optional<QString>());
     }
 
+    // The released app's store stays where every earlier version kept it; a build
+    // for another console keeps a store of its own beside it.
     void nativeStoreLivesInTheUsersConfigFolder()
     {
         // A temporary config home, set before the first native QSettings of the process.
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        SettingsPreferencesStore store;
+        const QString release = QStringLiteral("https://console.vantrel.example");
+        const StoreNames releaseNames = StoreNames::forConsole(release, release);
+        SettingsPreferencesStore store(releaseNames);
         store.setValue(QStringLiteral("node_id"), QStringLiteral("n-1"));
-        QCOMPARE(
-            SettingsPreferencesStore().value(QStringLiteral("node_id")), std::optional<QString>(QStringLiteral("n-1")));
+        QCOMPARE(SettingsPreferencesStore(releaseNames).value(QStringLiteral("node_id")),
+            std::optional<QString>(QStringLiteral("n-1")));
         QFile file(home.filePath(QStringLiteral("Vantrel/Vantrel.conf")));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QVERIFY(file.readAll().contains("n-1"));
+
+        const StoreNames development = StoreNames::forConsole(QStringLiteral("http://127.0.0.1:8787"), release);
+        SettingsPreferencesStore other(development);
+        QCOMPARE(other.value(QStringLiteral("node_id")), std::optional<QString>());
+        other.setValue(QStringLiteral("node_id"), QStringLiteral("n-2"));
+        other.remove(QStringLiteral("node_id"));
+        QCOMPARE(SettingsPreferencesStore(releaseNames).value(QStringLiteral("node_id")),
+            std::optional<QString>(QStringLiteral("n-1")));
+        QVERIFY(
+            QFile::exists(home.filePath(QStringLiteral("Vantrel/%1.conf").arg(development.preferencesApplication))));
     }
 
     void unwritableFileIsAnError()
