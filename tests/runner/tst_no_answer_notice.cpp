@@ -46,9 +46,12 @@ private Q_SLOTS:
         });
         user.start();
 
-        CapturedOutput output;
-        NoAnswerNotice::tell();
-        const QByteArray written = output.bytes();
+        QByteArray written;
+        {
+            CapturedOutput output;
+            NoAnswerNotice::tell();
+            written = output.bytes();
+        }
         user.stop();
 
         const QString expected
