@@ -168,8 +168,11 @@ Rectangle {
         defaultSuffix: "txt"
         nameFilters: ["文本文件 (*.txt)", "所有文件 (*)"]
         currentFile: logState.defaultFile
-        // The page asks before replacing a file, whichever dialog named it.
+        // The page asks before replacing a file, whichever dialog named it. Qt 6.4
+        // describes neither the property's type nor the flag to qmllint.
+        // qmllint disable property type
         options: FileDialog.DontConfirmOverwrite
+        // qmllint enable property type
         onAccepted: logState.exportTo(selectedFile)
     }
 

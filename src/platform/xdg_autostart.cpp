@@ -81,9 +81,8 @@ QString escapedString(const QString &value)
 // Other control characters have no escape in a desktop entry.
 bool hasUnwritableCharacter(const QString &path)
 {
-    return std::any_of(path.cbegin(), path.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r';
-    });
+    return std::any_of(path.cbegin(), path.cend(),
+        [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r'; });
 }
 
 }

@@ -18,8 +18,7 @@ QString text()
 
 std::unique_ptr<QMessageBox> box()
 {
-    auto box = std::make_unique<QMessageBox>(
-        QMessageBox::Warning, QStringLiteral("Vantrel"), text(), QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Vantrel"), text(), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     return box;

@@ -27,8 +27,7 @@ constexpr int answerTimeoutMs = 3000;
 // A lock file that names no holder and is older than this was left by a copy that
 // died between creating the file and writing it: a copy writes it at once.
 constexpr qint64 damagedLockAgeMs = 5000;
-constexpr QFileDevice::Permissions ownerOnly
-    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions groupOrOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 }
@@ -52,7 +51,7 @@ QString SingleInstance::defaultFolder()
 {
     // Not Qt's runtime location: without XDG_RUNTIME_DIR it falls back to
     // /tmp/runtime-<user>, which another local user can make first.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && _isPrivateFolder(runtime))
         return runtime;
     return _privateDataFolder();
@@ -71,7 +70,7 @@ bool SingleInstance::_isPrivateFolder(const QString &path)
 
 QString SingleInstance::_privateDataFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(QFileInfo(folder).absolutePath());
     if (!QDir().mkdir(folder, ownerOnly))
         QFile::setPermissions(folder, ownerOnly);
@@ -112,8 +111,8 @@ bool SingleInstance::_takeOverDamagedLock()
     // Qt refuses to remove a file that a live process still holds.
     if (!_lock.removeStaleLockFile() || !_lock.tryLock(0))
         return false;
-    qCWarning(lcRunner, "took over a damaged single-instance lock in %s",
-        qUtf8Printable(QDir::toNativeSeparators(_folder)));
+    qCWarning(
+        lcRunner, "took over a damaged single-instance lock in %s", qUtf8Printable(QDir::toNativeSeparators(_folder)));
     return true;
 }
 

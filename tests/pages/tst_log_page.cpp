@@ -333,6 +333,8 @@ private Q_SLOTS:
         QObject *dialog = page()->findChild<QObject *>(QStringLiteral("exportDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->property("fileMode").toInt(), 2); // FileDialog.SaveFile
+        // The page asks before replacing: a native dialog must not ask as well.
+        QCOMPARE(dialog->property("options").toInt() & 0x4, 0x4); // FileDialog.DontConfirmOverwrite
         CLICK_ITEM(window(), "exportButton");
         QTRY_VERIFY(dialog->property("visible").toBool());
         const QString offered = home.filePath(QStringLiteral("vantrel-agent-log.txt"));

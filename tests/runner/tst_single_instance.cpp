@@ -44,8 +44,7 @@ class TestSingleInstance : public QObject
         });
     }
 
-    template <typename T>
-    static bool finished(std::future<T> &launch)
+    template <typename T> static bool finished(std::future<T> &launch)
     {
         return launch.wait_for(0s) == std::future_status::ready;
     }
@@ -57,8 +56,7 @@ class TestSingleInstance : public QObject
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(contents);
         QVERIFY(lock.flush());
-        QVERIFY(lock.setFileTime(
-            QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
     }
 
     // Sets or unsets an environment variable until the guard goes.
@@ -76,8 +74,8 @@ class TestSingleInstance : public QObject
     static bool ownerOnly(const QString &path)
     {
         const QFileInfo folder(path);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         return folder.isDir() && folder.ownerId() == ::geteuid() && !(folder.permissions() & others);
     }
 
@@ -257,14 +255,17 @@ private Q_SLOTS:
         QFETCH(QString, runtime);
         QFETCH(bool, usesRuntime);
         QTemporaryDir scratch;
-        QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("shared"),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                | QFileDevice::WriteOther | QFileDevice::ExeOther));
-        QVERIFY(QDir(scratch.path()).mkdir(
-            QStringLiteral("private"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir(scratch.path())
+                    .mkdir(QStringLiteral("shared"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QVERIFY(QDir(scratch.path())
+                    .mkdir(QStringLiteral("private"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QString runtimePath = runtime.isEmpty() ? QString() : scratch.filePath(runtime);
         const auto restoreRuntime = environment("XDG_RUNTIME_DIR", QFile::encodeName(runtimePath), set);
-        const auto restoreData = environment("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("data"))));
+        const auto restoreData
+            = environment("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("data"))));
 
         const QString folder = SingleInstance::defaultFolder();
         if (usesRuntime) {
@@ -290,8 +291,9 @@ private Q_SLOTS:
         const auto restoreData = environment("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
         const QString expected = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         QVERIFY(QDir().mkpath(expected));
-        QVERIFY(QFile::setPermissions(expected, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(expected,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
         QCOMPARE(SingleInstance::defaultFolder(), expected);
         QVERIFY(ownerOnly(expected));
     }
