@@ -36,6 +36,10 @@ Rectangle {
         agentService: page.agentService
         document: logText.textDocument
         onToastRequested: (text, variant) => toast.show(text, variant)
+        onReplaceAsked: question => {
+            replaceDialog.text = question;
+            replaceDialog.open();
+        }
         onAboutToChange: {
             page._wasAtEnd = page._atEnd();
             page._contentYBefore = scroller.contentY;
@@ -164,7 +168,36 @@ Rectangle {
         defaultSuffix: "txt"
         nameFilters: ["文本文件 (*.txt)", "所有文件 (*)"]
         currentFile: logState.defaultFile
+        // The page asks before replacing a file, whichever dialog named it. Qt 6.4
+        // describes neither the property's type nor the flag to qmllint.
+        // qmllint disable property type
+        options: FileDialog.DontConfirmOverwrite
+        // qmllint enable property type
         onAccepted: logState.exportTo(selectedFile)
+    }
+
+    KitDialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        title: "文件已存在"
+        // Escape and a click outside keep the file too.
+        onClosed: logState.keepExisting()
+
+        KitButton {
+            objectName: "keepFileButton"
+            variant: "outline"
+            text: "取消"
+            onClicked: replaceDialog.close()
+        }
+        KitButton {
+            objectName: "replaceFileButton"
+            variant: "destructive"
+            text: "替换"
+            onClicked: {
+                logState.replaceExisting();
+                replaceDialog.close();
+            }
+        }
     }
 
     KitToast {

@@ -8,12 +8,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 namespace {
 
@@ -23,6 +26,7 @@ const QString exported = QStringLiteral("已导出到 ");
 const QString exportFailed = QStringLiteral("导出失败: ");
 const QString notALocalFile = QStringLiteral("只能导出到本机文件");
 const QString cannotWrite = QStringLiteral("无法写入 ");
+const QString replaceQuestion = QStringLiteral("要替换“%1”吗？");
 
 // How many lines at the front of `before` the service let go, so that the rest of
 // `before` starts `after`. All of them when nothing lines up.
@@ -164,6 +168,31 @@ void LogPageState::exportTo(const QUrl &file)
         return;
     }
     const QString path = file.toLocalFile();
+    // Qt Quick's own save dialog does not ask before it names a file that is
+    // there; the native dialogs are told not to, so the question comes once.
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        _replacing = path;
+        Q_EMIT replaceAsked(replaceQuestion.arg(existing.fileName()));
+        return;
+    }
+    _write(path);
+}
+
+void LogPageState::replaceExisting()
+{
+    const QString path = std::exchange(_replacing, QString());
+    if (!path.isEmpty())
+        _write(path);
+}
+
+void LogPageState::keepExisting()
+{
+    _replacing.clear();
+}
+
+void LogPageState::_write(const QString &path)
+{
     QByteArray bytes;
     for (const QString &line : std::as_const(_lines))
         bytes += line.toUtf8() + '\n';

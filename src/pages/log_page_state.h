@@ -43,8 +43,12 @@ public:
     // two are equal, one per line.
     Q_INVOKABLE void copy(int selectionStart, int selectionEnd);
     // Writes every line in UTF-8, each ended by "\n", replacing the file whole or
-    // leaving it as it was.
+    // leaving it as it was. A file that is there already is replaced only once
+    // the user said so: replaceAsked() puts the question, and replaceExisting()
+    // or keepExisting() answers it.
     Q_INVOKABLE void exportTo(const QUrl &file);
+    Q_INVOKABLE void replaceExisting();
+    Q_INVOKABLE void keepExisting();
 
 Q_SIGNALS:
     void agentServiceChanged();
@@ -54,6 +58,8 @@ Q_SIGNALS:
     // After the text changed: lines went at the front, taking this much height
     // from above whatever the user is reading.
     void linesChanged(qreal removedHeight);
+    // The question whether to replace the file an export would write over.
+    void replaceAsked(const QString &question);
     // A message for the screen's toast: "plain" or "error".
     void toastRequested(const QString &text, const QString &variant);
 
@@ -64,9 +70,12 @@ private:
     // Removes the first count paragraphs; the height they took.
     qreal _removeFront(qsizetype count);
     void _append(const QStringList &lines);
+    void _write(const QString &path);
 
     QPointer<AgentService> _agentService;
     QMetaObject::Connection _agentChanged;
     QPointer<QQuickTextDocument> _document;
     QStringList _lines;
+    // The file the open question is about; empty when none is open.
+    QString _replacing;
 };

@@ -4,11 +4,14 @@
 #include "platform/xdg_autostart.h"
 
 #include "platform/startup_entry_file.h"
+#include "platform/store_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,8 +39,7 @@ QHash<QString, QString> desktopEntryKeys(const QByteArray &contents)
 }
 
 // One argument of Exec: in double quotes, with the characters that quoting
-// reserves escaped, then the string value's own escape of the backslash; a
-// percent sign is doubled so it is not taken for a field code.
+// reserves escaped; a percent sign is doubled so it is not taken for a field code.
 QString quotedArgument(const QString &argument)
 {
     QString quoted;
@@ -46,9 +48,41 @@ QString quotedArgument(const QString &argument)
             quoted += u'\\';
         quoted += c;
     }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
     quoted.replace(u'%', QStringLiteral("%%"));
     return u'"' + quoted + u'"';
+}
+
+// A value as a string of a desktop entry: a line break or a tab in it would end
+// the line or read as white space, so these and the backslash are escaped.
+QString escapedString(const QString &value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Other control characters have no escape in a desktop entry.
+bool hasUnwritableCharacter(const QString &path)
+{
+    return std::any_of(path.cbegin(), path.cend(),
+        [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\t' && c != u'\r'; });
 }
 
 }
@@ -78,6 +112,8 @@ bool XdgAutostart::isEnabled() const
 
 void XdgAutostart::setEnabled(bool enabled)
 {
+    if (enabled && hasUnwritableCharacter(_executable))
+        throw StoreError(QStringLiteral("无法设置开机启动：程序路径中含有控制字符，请把 Vantrel 移到普通路径下再试"));
     if (enabled)
         StartupEntryFile::write(_entryPath(), _entry());
     else if (isEnabled())
@@ -105,5 +141,5 @@ QByteArray XdgAutostart::_entry() const
 
 QString XdgAutostart::_command() const
 {
-    return quotedArgument(_executable) + u' ' + hiddenArgument;
+    return escapedString(quotedArgument(_executable) + u' ' + hiddenArgument);
 }

@@ -5,6 +5,7 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
+#include "no_answer_notice.h"
 #include "platform/platform_registration.h"
 #include "single_instance.h"
 #include "tray_icon.h"
@@ -59,9 +60,14 @@ int main(int argc, char *argv[])
     // Before anything else runs, so that a second launch never opens the agent
     // core nor touches the stores.
     SingleInstance instance(SingleInstance::defaultFolder());
-    if (!instance.claim()) {
-        instance.activateRunning();
+    switch (instance.claimOrRaise()) {
+    case SingleInstance::Outcome::Claimed:
+        break;
+    case SingleInstance::Outcome::Raised:
         return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        NoAnswerNotice::tell();
+        return 1;
     }
 
     registerPlatformServices();

@@ -10,20 +10,27 @@
 
 // One running copy per user. The agent runs inside the app's process, so a second
 // copy would run a second agent under the same node identifier: the first launch
-// holds a lock file in the user's private runtime folder and listens on a local
-// socket beside it; a later launch finds the lock held, asks the running copy to
-// come to the front, and ends without starting anything.
+// holds a lock file in a folder private to the user and listens on a local socket
+// beside it; a later launch finds the lock held, asks the running copy to come to
+// the front, and ends without starting anything.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
+    // What a launch found.
+    enum class Outcome {
+        Claimed, // this is the one running copy now
+        Raised, // the running copy came to the front
+        NoAnswer, // another copy holds the lock and does not answer
+    };
+
     // folder: where the lock and the socket live, private to this user.
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // This user's runtime folder (XDG_RUNTIME_DIR on Linux), or the
-    // application's data folder where the platform has none.
+    // This user's runtime folder (XDG_RUNTIME_DIR) when the session made one only
+    // this user can use; otherwise the application's data folder, made 0700.
     static QString defaultFolder();
 
     // True: this is the one running copy, and activationRequested() fires when a
@@ -32,6 +39,9 @@ public:
     // Asks the running copy to show its window; false when it could not be
     // reached within the time allowed.
     bool activateRunning(int timeoutMs = 3000);
+    // The whole of a launch: claims the lock or raises the running copy, trying
+    // once more when neither worked.
+    Outcome claimOrRaise(int timeoutMs = 3000);
 
 Q_SIGNALS:
     void activationRequested();
@@ -39,6 +49,10 @@ Q_SIGNALS:
 private:
     friend class TestSingleInstance;
 
+    static bool _isPrivateFolder(const QString &path);
+    static QString _privateDataFolder();
+    bool _takeOverDamagedLock();
+    bool _lockIsDamagedAndOld() const;
     void _onConnection();
 
     QString _folder;

@@ -80,6 +80,44 @@ class TestLogPage : public QObject
         return document()->findBlock(position).text();
     }
 
+    // What the dialog offers follows HOME: a temporary one, for as long as the
+    // guard lives.
+    static auto temporaryHome(const QTemporaryDir &home)
+    {
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        return qScopeGuard([=] {
+            qputenv("HOME", savedHome);
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
+    }
+
+    // The export button, and the save dialog accepted as it offers.
+    void exportThroughTheDialog()
+    {
+        QObject *dialog = page()->findChild<QObject *>(QStringLiteral("exportDialog"));
+        QVERIFY(dialog);
+        CLICK_ITEM(window(), "exportButton");
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+
+    QObject *replaceDialog() const { return page()->findChild<QObject *>(QStringLiteral("replaceDialog")); }
+    QString shownText(const char *name) const
+    {
+        QQuickItem *text = item(name);
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
+
     void show()
     {
         const QString why
@@ -219,9 +257,47 @@ private Q_SLOTS:
         previous.close();
 
         state()->exportTo(QUrl::fromLocalFile(path));
+        state()->replaceExisting();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("代理已启动\nplain ASCII\nemoji 🚀 ü\n"));
+        QTRY_COMPARE(toastText(), QStringLiteral("已导出到 ") + path);
+    }
+
+    // Qt Quick's own save dialog names a file that is there without a word: the
+    // page asks before replacing it, and writes nothing unless told to.
+    void replacingAFileAsksFirst()
+    {
+        QTemporaryDir home;
+        const auto restore = temporaryHome(home);
+        const QString path = home.filePath(QStringLiteral("vantrel-agent-log.txt"));
+        const QByteArray mine = "a file of the user's own, longer than the log ..............................\n";
+        QFile previous(path);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write(mine);
+        previous.close();
+        show();
+        deliver({ QStringLiteral("代理已启动"), QStringLiteral("connected") });
+
+        exportThroughTheDialog();
+        QTRY_VERIFY(replaceDialog()->property("visible").toBool());
+        QCOMPARE(shownText("replaceDialogTitle"), QStringLiteral("文件已存在"));
+        QCOMPARE(shownText("replaceDialogText"), QStringLiteral("要替换“vantrel-agent-log.txt”吗？"));
+        QCOMPARE(readFile(path), mine);
+
+        CLICK_ITEM(window(), "keepFileButton");
+        QTRY_VERIFY(!replaceDialog()->property("visible").toBool());
+        QCOMPARE(readFile(path), mine);
+        // The question is gone with its answer.
+        state()->replaceExisting();
+        QCOMPARE(readFile(path), mine);
+
+        exportThroughTheDialog();
+        QTRY_VERIFY(replaceDialog()->property("visible").toBool());
+        QCOMPARE(readFile(path), mine);
+        CLICK_ITEM(window(), "replaceFileButton");
+        QTRY_VERIFY(!replaceDialog()->property("visible").toBool());
+        QCOMPARE(readFile(path), QByteArray("代理已启动\nconnected\n"));
         QTRY_COMPARE(toastText(), QStringLiteral("已导出到 ") + path);
     }
 
@@ -246,23 +322,19 @@ private Q_SLOTS:
     // The platform's own dialog, which the test cannot drive offscreen: a save dialog.
     // The button opens a save dialog on a file of the user's own, and accepting it
     // as offered exports there: a bare file name would come back without a folder.
+    // A file that is not there yet is written without a question.
     void exportGoesThroughTheSaveDialog()
     {
         QTemporaryDir home;
-        const QByteArray savedHome = qgetenv("HOME");
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", savedHome);
-            qputenv("XDG_CONFIG_HOME", savedConfig);
-        });
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = temporaryHome(home);
 
         show();
         deliver({ QStringLiteral("line") });
         QObject *dialog = page()->findChild<QObject *>(QStringLiteral("exportDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->property("fileMode").toInt(), 2); // FileDialog.SaveFile
+        // The page asks before replacing: a native dialog must not ask as well.
+        QCOMPARE(dialog->property("options").toInt() & 0x4, 0x4); // FileDialog.DontConfirmOverwrite
         CLICK_ITEM(window(), "exportButton");
         QTRY_VERIFY(dialog->property("visible").toBool());
         const QString offered = home.filePath(QStringLiteral("vantrel-agent-log.txt"));
@@ -273,6 +345,7 @@ private Q_SLOTS:
         QFile file(offered);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("line\n"));
+        QVERIFY(!replaceDialog()->property("visible").toBool());
     }
 
     // A whole run with a recognisable token: the token reaches the agent core, and

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class TestXdgAutostart : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,49 @@ class TestXdgAutostart : public QObject
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
+    }
+
+    // The arguments of an Exec value as a launcher reads them: the string's
+    // escapes first, then the quoting, then the doubled percent sign.
+    static QStringList execArguments(const QString &value)
+    {
+        QString unescaped;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value[i] != u'\\' || i + 1 == value.size()) {
+                unescaped += value[i];
+                continue;
+            }
+            const QChar next = value[++i];
+            unescaped += next == u's' ? u' '
+                : next == u'n'        ? u'\n'
+                : next == u't'        ? u'\t'
+                : next == u'r'        ? u'\r'
+                                      : next;
+        }
+        QStringList arguments;
+        QString argument;
+        bool quoted = false;
+        bool started = false;
+        for (qsizetype i = 0; i < unescaped.size(); ++i) {
+            const QChar c = unescaped[i];
+            if (quoted && c == u'\\' && i + 1 < unescaped.size()) {
+                argument += unescaped[++i];
+            } else if (c == u'"') {
+                quoted = !quoted;
+                started = true;
+            } else if (c == u' ' && !quoted) {
+                if (started)
+                    arguments << argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+                argument.clear();
+                started = false;
+            } else {
+                argument += c;
+                started = true;
+            }
+        }
+        if (started)
+            arguments << argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        return arguments;
     }
 
     QTemporaryDir _config;
@@ -87,6 +132,11 @@ private Q_SLOTS:
         QTest::newRow("backslash") << "/home/a\\b/vantrel" << QByteArray("Exec=\"/home/a\\\\\\\\b/vantrel\" --hidden");
         QTest::newRow("percent") << "/home/100%/vantrel" << QByteArray("Exec=\"/home/100%%/vantrel\" --hidden");
         QTest::newRow("non-ASCII") << "/home/用户/vantrel" << QByteArray("Exec=\"/home/用户/vantrel\" --hidden");
+        // A line break would end the Exec line and start one of the path's choosing.
+        QTest::newRow("newline, tab, quote, space, percent, dollar")
+            << "/opt/a b\nExec=/tmp/evil\t\"q\"/100%/$HOME/vantrel"
+            << QByteArray("Exec=\"/opt/a b\\nExec=/tmp/evil\\t\\\\\"q\\\\\"/100%%/\\\\$HOME/vantrel\" --hidden");
+        QTest::newRow("carriage return") << "/opt/a\r/vantrel" << QByteArray("Exec=\"/opt/a\\r/vantrel\" --hidden");
     }
     void execQuotesReservedCharacters()
     {
@@ -94,8 +144,28 @@ private Q_SLOTS:
         QFETCH(QByteArray, exec);
         XdgAutostart startup(_folder, executable);
         startup.setEnabled(true);
-        QVERIFY(readFile(_entry).split('\n').contains(exec));
+        const QList<QByteArray> lines = readFile(_entry).split('\n');
+        QVERIFY(lines.contains(exec));
+        const auto execLines = std::count_if(
+            lines.cbegin(), lines.cend(), [](const QByteArray &line) { return line.trimmed().startsWith("Exec"); });
+        QCOMPARE(execLines, 1);
+        QCOMPARE(execArguments(QString::fromUtf8(exec.mid(int(qstrlen("Exec="))))),
+            QStringList({ executable, QStringLiteral("--hidden") }));
         QVERIFY(startup.isEnabled());
+    }
+
+    // No escape exists for them: refused with a reason the switch shows, no entry.
+    void pathWithAnotherControlCharacterIsRefused()
+    {
+        XdgAutostart startup(_folder, QStringLiteral("/opt/a\x01b/vantrel"));
+        try {
+            startup.setEnabled(true);
+            QFAIL("a path the entry cannot hold was registered");
+        } catch (const StoreError &error) {
+            QCOMPARE(QString::fromStdString(error.what()),
+                QStringLiteral("无法设置开机启动：程序路径中含有控制字符，请把 Vantrel 移到普通路径下再试"));
+        }
+        QVERIFY(!QFile::exists(_entry));
     }
 
     void entryNotOursOrDisabledReadsOff_data()

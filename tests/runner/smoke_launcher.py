@@ -4,10 +4,12 @@
 # The real `vantrel` process on a virtual X display, seen from outside as a user
 # sees it: one window titled "Vantrel", even when started hidden, since there is
 # no tray here; a second launch ends at once and leaves that one window; closing
-# the window ends the process with status 0.
+# the window ends the process with status 0. A launch that reaches no answering
+# copy says why nothing opened, on standard error and in a box, and ends with 1.
 #   smoke_launcher.py <path to vantrel>
 import ctypes
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -15,6 +17,7 @@ import time
 
 vantrel = sys.argv[1]
 DEADLINE = 60
+NO_ANSWER = "Vantrel 已在运行，但没有响应，可能正在退出。这次没有打开新的窗口，请稍后再试。"
 
 
 class XClientMessageEvent(ctypes.Structure):
@@ -153,6 +156,23 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
             sys.exit("FAIL: the first copy ended when the second was launched")
         if len(shown_windows(display, "Vantrel")) != 1:
             sys.exit("FAIL: after the second launch there is not exactly one window titled Vantrel")
+
+        # A copy that holds the lock and does not answer, as a hung or an ending one:
+        # stopped here. The later launch tries twice, then tells the user.
+        os.kill(first.pid, signal.SIGSTOP)
+        try:
+            told = subprocess.Popen([vantrel], env=env, stderr=subprocess.PIPE)
+            box = until(lambda: [w for w in shown_windows(display, "Vantrel") if w not in windows],
+                        "a launch that reaches no running copy shows a box")
+            close(display, box[0])
+            _, told_err = told.communicate(timeout=DEADLINE)
+        finally:
+            os.kill(first.pid, signal.SIGCONT)
+        if told.returncode != 1:
+            sys.exit(f"FAIL: the launch that reached no running copy ended with status {told.returncode}")
+        if NO_ANSWER not in told_err.decode(errors="replace"):
+            sys.exit("FAIL: the launch that reached no running copy said nothing on standard error: "
+                     + told_err.decode(errors="replace"))
 
         close(display, windows[0])
         status = first.wait(timeout=DEADLINE)

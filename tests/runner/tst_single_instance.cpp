@@ -5,16 +5,26 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <future>
+#include <memory>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -34,7 +44,40 @@ class TestSingleInstance : public QObject
         });
     }
 
-    static bool finished(std::future<bool> &launch) { return launch.wait_for(0s) == std::future_status::ready; }
+    template <typename T> static bool finished(std::future<T> &launch)
+    {
+        return launch.wait_for(0s) == std::future_status::ready;
+    }
+
+    // A lock file as a crash or a power cut leaves it, last written that long ago.
+    static void writeLock(const QTemporaryDir &folder, const QByteArray &contents, qint64 secondsAgo)
+    {
+        QFile lock(folder.filePath(QStringLiteral("vantrel.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(contents);
+        QVERIFY(lock.flush());
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    }
+
+    // Sets or unsets an environment variable until the guard goes.
+    static auto environment(const char *name, const QByteArray &value, bool set = true)
+    {
+        const bool wasSet = qEnvironmentVariableIsSet(name);
+        const QByteArray saved = qgetenv(name);
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+        return qScopeGuard([=] { wasSet ? qputenv(name, saved) : qunsetenv(name); });
+    }
+
+    static bool ownerOnly(const QString &path)
+    {
+        const QFileInfo folder(path);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        return folder.isDir() && folder.ownerId() == ::geteuid() && !(folder.permissions() & others);
+    }
 
 private Q_SLOTS:
     void secondLaunchIsRefusedAndRaisesTheFirst()
@@ -91,6 +134,168 @@ private Q_SLOTS:
         QVERIFY(raised.wait());
         QTRY_VERIFY(finished(second));
         QVERIFY(second.get());
+    }
+
+    // An empty or half-written lock names no process: once older than it takes a
+    // copy to write it, it was left by a copy that died, and blocks nobody.
+    void damagedLockOfACopyThatDiedIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("bytes of another file") << QByteArray("\x00\xff\xfe\x01 not a lock", 16);
+        QTest::newRow("no process number") << QByteArray("\nvantrel\nhost\n");
+    }
+    void damagedLockOfACopyThatDiedIsTakenOver()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        writeLock(folder, contents, 60);
+
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        qint64 holder = 0;
+        QString host;
+        QString application;
+        QVERIFY(first._lock.getLockInfo(&holder, &host, &application));
+        QCOMPARE(holder, QCoreApplication::applicationPid());
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        auto second = launchAgain(folder.path());
+        QVERIFY(raised.wait());
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+    }
+
+    // The moment between creating the file and writing it, of a copy starting now.
+    void freshEmptyLockIsLeftToTheCopyWritingIt()
+    {
+        QTemporaryDir folder;
+        writeLock(folder, QByteArray(), 0);
+        SingleInstance second(folder.path());
+        QVERIFY(!second.claim());
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("vantrel.lock"))).size() == 0);
+    }
+
+    // However old, a file that a live process holds is that process's lock.
+    void damagedLockOfALiveHolderStays()
+    {
+        QTemporaryDir folder;
+        writeLock(folder, QByteArray(), 60);
+        QFile held(folder.filePath(QStringLiteral("vantrel.lock")));
+        QVERIFY(held.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        SingleInstance second(folder.path());
+        QVERIFY(!second.claim());
+        QVERIFY(held.exists());
+    }
+
+    // A copy that is ending no longer answers but holds the lock until its process
+    // is gone: a launch at that moment starts once it is gone.
+    void launchWhileTheRunningCopyEndsStarts()
+    {
+        QTemporaryDir folder;
+        auto ending = std::make_unique<SingleInstance>(folder.path());
+        QVERIFY(ending->claim());
+        ending->_server.close();
+
+        // A thread of Qt's, since the launch that claims listens on the socket.
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::NoAnswer;
+        const std::unique_ptr<QThread> later(QThread::create([&outcome, path = folder.path()] {
+            SingleInstance launch(path);
+            outcome = launch.claimOrRaise(2000);
+        }));
+        later->start();
+        // Gone while the later launch still waits for its first answer.
+        QTimer::singleShot(300, this, [&ending] { ending.reset(); });
+        QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 10000);
+        QVERIFY(later->wait());
+        QVERIFY(!ending);
+        QCOMPARE(outcome, SingleInstance::Outcome::Claimed);
+    }
+
+    void launchThatReachesNoOneSaysSo()
+    {
+        QTemporaryDir folder;
+        SingleInstance hung(folder.path());
+        QVERIFY(hung.claim());
+        hung._server.close();
+
+        SingleInstance later(folder.path());
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(later.claimOrRaise(200), SingleInstance::Outcome::NoAnswer);
+        QVERIFY2(waited.elapsed() >= 400, "a second try before giving up");
+
+        QVERIFY(hung._server.listen(folder.filePath(QStringLiteral("vantrel.socket"))));
+        auto raised = std::async(std::launch::async, [path = folder.path()] {
+            SingleInstance launch(path);
+            return launch.claimOrRaise(10000);
+        });
+        QTRY_VERIFY(finished(raised));
+        QCOMPARE(raised.get(), SingleInstance::Outcome::Raised);
+    }
+
+    // Without a runtime folder of the session Qt would use /tmp/runtime-<user>,
+    // which another local user can create first: the app's own data folder, which
+    // only this user can use, holds the lock and the socket instead.
+    void folderIsPrivateToTheUser_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("usesRuntime");
+        QTest::newRow("no XDG_RUNTIME_DIR") << false << QString() << false;
+        QTest::newRow("empty XDG_RUNTIME_DIR") << true << QString() << false;
+        QTest::newRow("runtime folder open to others") << true << QStringLiteral("shared") << false;
+        QTest::newRow("runtime folder missing") << true << QStringLiteral("missing") << false;
+        QTest::newRow("the session's runtime folder") << true << QStringLiteral("private") << true;
+    }
+    void folderIsPrivateToTheUser()
+    {
+        QFETCH(bool, set);
+        QFETCH(QString, runtime);
+        QFETCH(bool, usesRuntime);
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path())
+                    .mkdir(QStringLiteral("shared"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QVERIFY(QDir(scratch.path())
+                    .mkdir(QStringLiteral("private"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString runtimePath = runtime.isEmpty() ? QString() : scratch.filePath(runtime);
+        const auto restoreRuntime = environment("XDG_RUNTIME_DIR", QFile::encodeName(runtimePath), set);
+        const auto restoreData
+            = environment("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("data"))));
+
+        const QString folder = SingleInstance::defaultFolder();
+        if (usesRuntime) {
+            QCOMPARE(folder, runtimePath);
+        } else {
+            QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+            QVERIFY2(folder.startsWith(scratch.filePath(QStringLiteral("data/"))), qPrintable(folder));
+        }
+        QVERIFY2(ownerOnly(folder), qPrintable(folder));
+
+        SingleInstance first(folder);
+        QVERIFY(first.claim());
+        QCOMPARE(QFileInfo(first._lock.fileName()).absolutePath(), folder);
+        QCOMPARE(QFileInfo(first._server.fullServerName()).absolutePath(), folder);
+        QVERIFY(!SingleInstance(SingleInstance::defaultFolder()).claim());
+    }
+
+    // A data folder made before, by an older version or by hand, is closed to others.
+    void dataFolderOpenToOthersIsClosed()
+    {
+        QTemporaryDir scratch;
+        const auto restoreRuntime = environment("XDG_RUNTIME_DIR", QByteArray(), false);
+        const auto restoreData = environment("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
+        const QString expected = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(QDir().mkpath(expected));
+        QVERIFY(QFile::setPermissions(expected,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
+        QCOMPARE(SingleInstance::defaultFolder(), expected);
+        QVERIFY(ownerOnly(expected));
     }
 
     // A running copy that does not answer (still starting, or hung) costs the later
