@@ -69,25 +69,29 @@ Basic.Popup {
             Accessible.role: Accessible.StaticText
             Accessible.name: dialog.text
         }
+        // qmllint disable unqualified
         Repeater {
             model: dialog.lines
 
             Basic.Label {
+                id: line
+
                 required property string modelData
                 required property int index
 
-                objectName: dialog.objectName.length > 0 ? dialog.objectName + "Line" + index : ""
+                objectName: dialog.objectName.length > 0 ? dialog.objectName + "Line" + line.index : ""
                 Layout.fillWidth: true
-                text: modelData
+                text: line.modelData
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontSize
                 color: Theme.mutedForeground
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
-                Accessible.name: modelData
+                Accessible.name: line.modelData
             }
         }
+        // qmllint enable unqualified
         RowLayout {
             id: buttonRow
             Layout.alignment: Qt.AlignRight

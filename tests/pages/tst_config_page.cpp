@@ -261,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(toastText(), toast);
         QCOMPARE(dialog()->property("visible").toBool(), offered);
         if (offered) {
-            QCOMPARE(dialog()->property("text").toString(), QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0"));
+            QCOMPARE(item("updateDialogLine0")->property("text").toString(), QStringLiteral("最新版本: 1.1.0"));
+            QCOMPARE(item("updateDialogLine1")->property("text").toString(), QStringLiteral("当前版本: 1.0.0"));
             CLICK_ITEM(window(), "updateLaterButton");
             QTRY_VERIFY(!dialog()->property("visible").toBool());
         }
