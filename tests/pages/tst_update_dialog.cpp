@@ -194,6 +194,8 @@ private Q_SLOTS:
         };
 
         offer(info);
+        QVERIFY(inWindow("updateLaterButton"));
+        QVERIFY(inWindow("updateDownloadButton"));
         // Elided on its one line, the whole text left to a screen reader.
         QQuickItem *line = item("updateDialogLine0");
         QVERIFY(line->property("truncated").toBool());
@@ -203,8 +205,6 @@ private Q_SLOTS:
             QStringLiteral("最新版本: ") + latest);
         QCOMPARE(item("updateDialogLine1")->property("text").toString(), QStringLiteral("当前版本: 1.0.0"));
         QVERIFY(inWindow("updateDialogLine1"));
-        QVERIFY(inWindow("updateLaterButton"));
-        QVERIFY(inWindow("updateDownloadButton"));
 
         CLICK_ITEM(_window.get(), "updateDownloadButton");
         QCOMPARE(_opener->opened, QList<QUrl> { QUrl(info.downloadUrl) });
