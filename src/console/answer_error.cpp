@@ -9,16 +9,20 @@ AnswerError::AnswerError(const QString &text)
 
 AnswerError AnswerError::notJson(const QString &request)
 {
-    return AnswerError(QStringLiteral("控制台对“%1”请求的响应不是有效的 JSON").arg(request));
+    return AnswerError(answerName(request) + QStringLiteral("不是有效的 JSON"));
 }
 
 AnswerError AnswerError::notAnObject(const QString &request)
 {
-    return AnswerError(QStringLiteral("控制台对“%1”请求的响应不是 JSON 对象").arg(request));
+    return AnswerError(answerName(request) + QStringLiteral("不是 JSON 对象"));
 }
 
 AnswerError AnswerError::wrongType(const QString &request, const char *field)
 {
-    return AnswerError(
-        QStringLiteral("控制台对“%1”请求的响应中，字段“%2”的类型不对").arg(request, QString::fromUtf8(field)));
+    return AnswerError(answerName(request) + QStringLiteral("中，字段“%1”的类型不对").arg(QString::fromUtf8(field)));
+}
+
+QString AnswerError::answerName(const QString &request)
+{
+    return QStringLiteral("控制台对“%1”请求的响应").arg(request);
 }

@@ -17,6 +17,9 @@ public:
     static AnswerError notAnObject(const QString &request);
     static AnswerError wrongType(const QString &request, const char *field);
 
+    // How every error names the console's answer to a request: "控制台对“登录”请求的响应".
+    static QString answerName(const QString &request);
+
 private:
     explicit AnswerError(const QString &text);
 };

@@ -4,6 +4,7 @@
 #include "console/http_answer.h"
 
 #include "console/answer_error.h"
+#include "console/decoding_error.h"
 #include "console/network_error.h"
 #include "console/reply_limiter.h"
 
@@ -12,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,22 +39,45 @@ ContentType parseContentType(const QByteArray &field)
     return result;
 }
 
-QString decode(const QByteArray &contentTypeField, const QByteArray &body)
+// The decoder for an answer's body, by its Content-Type. Stateless, so that a
+// sequence cut off at the end of the body is an error instead of being held back
+// for bytes that will never come.
+QStringDecoder decoderFor(const QByteArray &contentTypeField)
 {
+    constexpr auto flags = QStringDecoder::Flag::Stateless;
     const ContentType contentType = parseContentType(contentTypeField);
     if (!contentType.charset.isEmpty()) {
-        QStringDecoder named(contentType.charset.constData());
+        QStringDecoder named(contentType.charset.constData(), flags);
         // Qt takes "locale" for this machine's own encoding: no charset a console can mean.
         const bool local
             = QStringConverter::encodingForName(contentType.charset.constData()) == QStringConverter::System;
         if (named.isValid() && !local)
-            return named.decode(body);
+            return named;
     } else if (contentType.mimeType == "application/json") {
-        return QString::fromUtf8(body);
+        return QStringDecoder(QStringDecoder::Utf8, flags);
     }
     // An unknown charset, and every other type without one: ISO-8859-1, the
     // HTTP default, which maps each byte to one character and cannot fail.
-    return QString::fromLatin1(body);
+    return QStringDecoder(QStringDecoder::Latin1, flags);
+}
+
+// Qt's own UTF-16 and UTF-32 decoders report no error for a byte left over at
+// the end (they put in a replacement character) nor for an unpaired surrogate.
+bool isWholeUnicode(const QStringDecoder &decoder, const QByteArray &body, const QString &text)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(decoder.name());
+    switch (encoding.value_or(QStringConverter::Utf8)) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return body.size() % 2 == 0 && text.isValidUtf16();
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return body.size() % 4 == 0 && text.isValidUtf16();
+    default:
+        return true;
+    }
 }
 
 // Errors of the connection and the proxy; Qt's other errors stand for an HTTP
@@ -74,25 +99,25 @@ HttpAnswer::HttpAnswer(int status, RawHeaders headers, QByteArray body)
     , _body(std::move(body))
 { }
 
-QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits)
+QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     const ReplyLimiter limiter(reply, limits);
     co_await reply;
     switch (limiter.breach()) {
     case ReplyLimiter::Breach::TimedOut:
-        throw NetworkError::timedOut();
+        throw NetworkError::timedOut(peer);
     case ReplyLimiter::Breach::TooLarge:
-        throw NetworkError::tooLarge();
+        throw NetworkError::tooLarge(peer);
     case ReplyLimiter::Breach::None:
         break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error()))
-        throw NetworkError::unreachable(reply->errorString());
+        throw NetworkError::unreachable(peer, reply->errorString());
     QByteArray body = reply->readAll();
     if (body.size() > limits.maxBodyBytes)
-        throw NetworkError::tooLarge();
+        throw NetworkError::tooLarge(peer);
     co_return HttpAnswer(status.toInt(), reply->rawHeaderPairs(), std::move(body));
 }
 
@@ -105,15 +130,19 @@ QByteArray HttpAnswer::header(const QByteArray &name) const
     return {};
 }
 
-QString HttpAnswer::text() const
+QString HttpAnswer::text(const QString &answerName) const
 {
-    return decode(header("Content-Type"), _body);
+    QStringDecoder decoder = decoderFor(header("Content-Type"));
+    QString text = decoder.decode(_body);
+    if (decoder.hasError() || !isWholeUnicode(decoder, _body, text))
+        throw DecodingError(answerName, QString::fromLatin1(decoder.name()));
+    return text;
 }
 
 Json HttpAnswer::jsonObject(const QString &request) const
 {
     // Without exceptions: nlohmann's parse error would quote the bytes it read last.
-    Json value = Json::parse(text().toStdString(), nullptr, false);
+    Json value = Json::parse(text(AnswerError::answerName(request)).toStdString(), nullptr, false);
     if (value.is_discarded())
         throw AnswerError::notJson(request);
     if (!value.is_object())

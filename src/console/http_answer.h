@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "console/network_error.h"
 #include "console/request_limits.h"
 
 #include <QByteArray>
@@ -27,8 +28,9 @@ public:
     using RawHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
     // Waits for the reply to finish under the limits, takes what it brought and
-    // lets it go.
-    static QCoro::Task<HttpAnswer> receive(QNetworkReply *reply, RequestLimits limits = {});
+    // lets it go. A NetworkError names `peer` as the one that failed.
+    static QCoro::Task<HttpAnswer> receive(
+        QNetworkReply *reply, RequestLimits limits = {}, NetworkError::Peer peer = NetworkError::Peer::Console);
 
     // The answer as receive() makes it; the decoding below needs nothing more.
     HttpAnswer(int status, RawHeaders headers, QByteArray body);
@@ -39,9 +41,12 @@ public:
     // The first field of that name, matched without case; empty when there is none.
     QByteArray header(const QByteArray &name) const;
 
-    // The body as text, decoded by the charset of the answer's Content-Type.
-    QString text() const;
-    // The body as a JSON object; an AnswerError naming `request` otherwise.
+    // The body as text, decoded by the charset of the answer's Content-Type. A body
+    // that is not valid in that charset is a DecodingError naming the answer as
+    // `answerName`; a byte order mark at the start is no part of the text.
+    QString text(const QString &answerName) const;
+    // The body as a JSON object; a DecodingError or an AnswerError naming `request`
+    // otherwise.
     Json jsonObject(const QString &request) const;
 
 private:

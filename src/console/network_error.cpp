@@ -3,21 +3,36 @@
 
 #include "console/network_error.h"
 
+namespace {
+
+QString nameOf(NetworkError::Peer peer)
+{
+    switch (peer) {
+    case NetworkError::Peer::Console:
+        return QStringLiteral("控制台");
+    case NetworkError::Peer::DownloadServer:
+        return QStringLiteral("下载服务器");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
 NetworkError::NetworkError(const QString &text)
     : std::runtime_error(text.toStdString())
 { }
 
-NetworkError NetworkError::unreachable(const QString &reason)
+NetworkError NetworkError::unreachable(Peer peer, const QString &reason)
 {
-    return NetworkError(QStringLiteral("无法连接到控制台：%1").arg(reason));
+    return NetworkError(QStringLiteral("无法连接到%1：%2").arg(nameOf(peer), reason));
 }
 
-NetworkError NetworkError::timedOut()
+NetworkError NetworkError::timedOut(Peer peer)
 {
-    return NetworkError(QStringLiteral("控制台没有及时响应，请稍后重试"));
+    return NetworkError(QStringLiteral("%1没有及时响应，请稍后重试").arg(nameOf(peer)));
 }
 
-NetworkError NetworkError::tooLarge()
+NetworkError NetworkError::tooLarge(Peer peer)
 {
-    return NetworkError(QStringLiteral("控制台的响应过大，已停止读取"));
+    return NetworkError(QStringLiteral("%1的响应过大，已停止读取").arg(nameOf(peer)));
 }

@@ -7,16 +7,20 @@
 
 #include <stdexcept>
 
-// The console could not be reached, did not answer in time, sent more than an
-// answer may hold, or the connection broke before a complete answer arrived.
-// The text never carries a cookie, a token or any byte of an answer.
+// The console or the download server could not be reached, did not answer in
+// time, sent more than an answer may hold, or the connection broke before a
+// complete answer arrived. The text names which of them failed, and never carries
+// a cookie, a token or any byte of an answer.
 class NetworkError : public std::runtime_error
 {
 public:
+    // Who was asked: the user is told which server to look at.
+    enum class Peer { Console, DownloadServer };
+
     // Qt's own reason, after a fixed Chinese lead.
-    static NetworkError unreachable(const QString &reason);
-    static NetworkError timedOut();
-    static NetworkError tooLarge();
+    static NetworkError unreachable(Peer peer, const QString &reason);
+    static NetworkError timedOut(Peer peer);
+    static NetworkError tooLarge(Peer peer);
 
 private:
     explicit NetworkError(const QString &text);

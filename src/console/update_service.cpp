@@ -6,6 +6,7 @@
 #include "common/build_settings.h"
 #include "console/http_answer.h"
 #include "console/network_access.h"
+#include "console/network_error.h"
 #include "console/update_check_error.h"
 
 #include <QNetworkAccessManager>
@@ -43,7 +44,8 @@ QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
 {
     const RequestLimits limits { .idleTimeout = idleTimeout, .maxBodyBytes = maxVersionFileBytes };
     const HttpAnswer answer = co_await HttpAnswer::receive(
-        NetworkAccess::manager().get(NetworkAccess::request(QUrl(baseUrl + QStringLiteral("/VERSION")))), limits);
+        NetworkAccess::manager().get(NetworkAccess::request(QUrl(baseUrl + QStringLiteral("/VERSION")))), limits,
+        NetworkError::Peer::DownloadServer);
     co_return readVersionFile(answer, std::move(currentVersion), baseUrl);
 }
 
@@ -53,7 +55,9 @@ UpdateInfo UpdateService::readVersionFile(const HttpAnswer &answer, QString curr
     // would be offered to every user as an update.
     if (answer.status() != 200)
         throw UpdateCheckError::notPublished(answer.status());
-    const QString latestVersion = answer.text().trimmed();
+    // Bytes that are no text in the file's charset are no version either: shown
+    // with replacement characters, they would be offered at every start.
+    const QString latestVersion = answer.text(QStringLiteral("下载服务器的版本文件")).trimmed();
     if (latestVersion.isEmpty())
         throw UpdateCheckError::emptyVersion();
 

@@ -25,8 +25,9 @@ public:
     // The version file is a line of text; anything near this size is not one.
     static constexpr qint64 maxVersionFileBytes = 64 * 1024;
 
-    // Fails with the request's error, or with an UpdateCheckError when the server
-    // does not publish a version (a status other than 200, or an empty file).
+    // Fails with the request's NetworkError, with a DecodingError when the file is
+    // not valid in its charset, or with an UpdateCheckError when the server does not
+    // publish a version (a status other than 200, or an empty file).
     static QCoro::Task<UpdateInfo> checkUpdate(QString currentVersion);
 
     // What one answer to the version file request publishes, for a download server at

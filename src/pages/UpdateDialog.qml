@@ -19,7 +19,8 @@ KitDialog {
 
     objectName: "updateDialog"
     title: "发现新版本"
-    text: "最新版本: " + dialog.info.latestVersion + "\n当前版本: " + dialog.info.currentVersion
+    // A version file can be anything a server sends, a whole web page too.
+    lines: ["最新版本: " + dialog.info.latestVersion, "当前版本: " + dialog.info.currentVersion]
 
     KitButton {
         objectName: "updateLaterButton"

@@ -7,13 +7,17 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vantrel
 
-// A modal dialog over a dimmed backdrop: a title, a plain text and the buttons
-// given as its children. A click outside or Escape closes it.
+// A modal dialog over a dimmed backdrop: a title, a plain text, lines and the
+// buttons given as its children. A click outside or Escape closes it.
 Basic.Popup {
     id: dialog
 
     property string title
     property string text
+    // Texts shown one line each, elided at the right when they do not fit (a line
+    // break in one ends it too), so that no text from outside, however long, can
+    // push the buttons out of the window. Each keeps its whole text for a screen reader.
+    property list<string> lines
     default property alias buttons: buttonRow.data
 
     parent: T.Overlay.overlay
@@ -65,6 +69,29 @@ Basic.Popup {
             Accessible.role: Accessible.StaticText
             Accessible.name: dialog.text
         }
+        // qmllint disable unqualified
+        Repeater {
+            model: dialog.lines
+
+            Basic.Label {
+                id: line
+
+                required property string modelData
+                required property int index
+
+                objectName: dialog.objectName.length > 0 ? dialog.objectName + "Line" + line.index : ""
+                Layout.fillWidth: true
+                text: line.modelData
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSize
+                color: Theme.mutedForeground
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: line.modelData
+            }
+        }
+        // qmllint enable unqualified
         RowLayout {
             id: buttonRow
             Layout.alignment: Qt.AlignRight

@@ -11,6 +11,7 @@
 #include "console/answer_error.h"
 #include "console/api_exception.h"
 #include "console/api_service.h"
+#include "console/decoding_error.h"
 #include "console/network_error.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@
 
 #include <stdexcept>
 
-// How a task ended: "none", "api", "network", "answer" or "other"; the
+// How a task ended: "none", "api", "network", "answer", "decoding" or "other"; the
 // exception's text (an ApiException's message) and its what().
 struct Outcome {
     QString kind;
@@ -36,6 +37,8 @@ template <typename T> Outcome outcomeOf(QCoro::Task<T> task)
         return { QStringLiteral("network"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     } catch (const AnswerError &e) {
         return { QStringLiteral("answer"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
+    } catch (const DecodingError &e) {
+        return { QStringLiteral("decoding"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     } catch (const std::exception &e) {
         return { QStringLiteral("other"), QString::fromUtf8(e.what()), QString::fromUtf8(e.what()) };
     }

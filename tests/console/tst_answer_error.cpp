@@ -99,7 +99,8 @@ private Q_SLOTS:
         QTest::newRow("token not quoted")
             << "loginAndConfigure" << nodeGroupPath << 200 << "{\"token\":" + secret + "}" << groupNotJson;
         QTest::newRow("token cut off at a bad byte")
-            << "loginAndConfigure" << nodeGroupPath << 200 << "{\"token\":\"" + secret + "\xff\x01" << groupNotJson;
+            << "loginAndConfigure" << nodeGroupPath << 200 << "{\"token\":\"" + secret + "\xff\x01"
+            << QStringLiteral("控制台对“创建本地节点组”请求的响应不是有效的 UTF-8 文本");
         QTest::newRow("token then garbage")
             << "loginAndConfigure" << nodeGroupPath << 200 << "{\"token\":\"" + secret + "\"x" << groupNotJson;
         QTest::newRow("token in an array")
@@ -151,7 +152,9 @@ private Q_SLOTS:
         QTRY_VERIFY(reported);
         const QString logged = log.stop();
 
-        QCOMPARE(outcome.kind, QStringLiteral("answer"));
+        // Broken bytes make a decoding error, a broken shape an answer error.
+        QCOMPARE(outcome.kind,
+            error.endsWith(QStringLiteral("文本")) ? QStringLiteral("decoding") : QStringLiteral("answer"));
         QCOMPARE(outcome.text, error);
         QVERIFY2(!holdsPartOfSecret(outcome.text), qPrintable(outcome.text));
         QVERIFY2(logged.contains(error), qPrintable(logged));

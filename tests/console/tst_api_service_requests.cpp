@@ -133,6 +133,8 @@ private Q_SLOTS:
                                       << QStringLiteral("café");
         QTest::newRow("iso-8859-1") << QByteArray("Content-Type: application/json; charset=iso-8859-1")
                                     << QByteArray("caf\xe9") << QStringLiteral("café");
+        QTest::newRow("windows-1252") << QByteArray("Content-Type: application/json; charset=windows-1252")
+                                      << QByteArray("caf\xe9 \x80") << QStringLiteral("café €");
         QTest::newRow("unknown charset") << QByteArray("Content-Type: application/json; charset=x-no-such-charset")
                                          << utf8 << asLatin1;
         // Qt's name for the machine's own encoding is no charset a console can name.
@@ -172,6 +174,68 @@ private Q_SLOTS:
             { 401, { "Content-Type: application/json; charset=GBK" }, "{\"message\":\"\xc4\xe3\xba\xc3\"}" });
         ApiService api(console.url());
         QCOMPARE(outcomeOf(api.signIn(QStringLiteral("a@b.c"), QStringLiteral("p"))).text, QStringLiteral("你好"));
+    }
+
+    // Bytes that are no text in the answer's charset make a broken answer, never a
+    // message or a value with replacement characters in it; a refusal too.
+    void answerNotInItsCharsetIsDecodingError_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("error");
+        const QString signInUtf8 = QStringLiteral("控制台对“登录”请求的响应不是有效的 UTF-8 文本");
+        QTest::newRow("refusal, JSON without charset")
+            << "signIn" << signInPath << ScriptedAnswer::json(401, "{\"message\":\"\xe5\xaf\x86\xe7\xa0\x81\xff\"}")
+            << signInUtf8;
+        QTest::newRow("token, JSON without charset")
+            << "getOrCreateLocalNodeGroup" << nodeGroupPath << ScriptedAnswer::json(200, "{\"token\":\"t\xc3(\"}")
+            << QStringLiteral("控制台对“创建本地节点组”请求的响应不是有效的 UTF-8 文本");
+        QTest::newRow("sequence cut off at the end")
+            << "signIn" << signInPath
+            << ScriptedAnswer { 401, { "Content-Type: application/json; charset=utf-8" }, "{}\n\xe6\xb5" }
+            << signInUtf8;
+        QTest::newRow("named charset beyond Latin-1")
+            << "getSiteConfig" << sitePath
+            << ScriptedAnswer { 200, { "Content-Type: application/json; charset=Shift_JIS" }, "{}\x82" }
+            << QStringLiteral("控制台对“获取站点配置”请求的响应不是有效的 Shift_JIS 文本");
+        QTest::newRow("UTF-16 with a byte left over")
+            << "signIn" << signInPath
+            << ScriptedAnswer { 401, { "Content-Type: application/json; charset=utf-16le" }, QByteArray("{\0}\0 ", 5) }
+            << QStringLiteral("控制台对“登录”请求的响应不是有效的 UTF-16LE 文本");
+        QTest::newRow("UTF-16 with an unpaired surrogate")
+            << "signIn" << signInPath
+            << ScriptedAnswer { 401, { "Content-Type: application/json; charset=utf-16be" },
+                   QByteArray("\0{\xd8\0\0}", 6) }
+            << QStringLiteral("控制台对“登录”请求的响应不是有效的 UTF-16BE 文本");
+    }
+    void answerNotInItsCharsetIsDecodingError()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, error);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(path, answer);
+        ApiService api(console.url());
+
+        const Outcome outcome = outcomeOf(run(api, operation));
+        QCOMPARE(outcome.kind, QStringLiteral("decoding"));
+        QCOMPARE(outcome.text, error);
+        QVERIFY(platform.credentials->values.isEmpty());
+    }
+
+    // A byte order mark is no part of the answer, and a JSON answer without a
+    // charset is read as UTF-8 whatever it holds.
+    void validAnswerBeyondAsciiIsRead()
+    {
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(sitePath,
+            ScriptedAnswer::json(200, "\xef\xbb\xbf{\"SITE_NAME\":\"\xe7\xab\x99\xe7\x82\xb9 \xf0\x9f\x9a\x80\"}"));
+        ApiService api(console.url());
+        QCOMPARE(awaitTask(api.getSiteConfig()).value("SITE_NAME", std::string()), std::string("站点 🚀"));
     }
 
     void refusalMessage_data()

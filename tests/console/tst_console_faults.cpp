@@ -64,7 +64,8 @@ private Q_SLOTS:
         reset.delivery = ScriptedAnswer::Delivery::Reset;
         QTest::newRow("reset mid-answer") << reset << "network";
         QTest::newRow("no answer") << ScriptedAnswer::stalling() << "network";
-        QTest::newRow("garbage") << ScriptedAnswer::json(200, "\x89PNG\r\n\x1a\n\xff\xfe") << "answer";
+        QTest::newRow("garbage") << ScriptedAnswer::json(200, "\x89PNG\r\n\x1a\n\xff\xfe") << "decoding";
+        QTest::newRow("not JSON") << ScriptedAnswer::json(200, "<html>OK</html>") << "answer";
         QTest::newRow("html error page") << ScriptedAnswer { 502, { "Content-Type: text/html" },
             "<html>Bad Gateway</html>" } << "api";
         QTest::newRow("endless body") << ScriptedAnswer::endless() << "network";

@@ -4,10 +4,12 @@
 #include "await_task.h"
 #include "fake_console.h"
 
+#include "console/decoding_error.h"
 #include "console/network_error.h"
 #include "console/update_check_error.h"
 #include "console/update_service.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -62,6 +64,18 @@ private Q_SLOTS:
                                     << "1.2.0-béta" << false;
         QTest::newRow("no charset is Latin-1") << text("1.2.0-b\xc3\xa9ta") << "1.2.0-béta"
                                                << "1.2.0-b\u00c3\u00a9ta" << true;
+        QTest::newRow("UTF-8 beyond Latin-1")
+            << text("2.0.0-\xe6\xb5\x8b\xe8\xaf\x95 \xf0\x9f\x9a\x80\n", "text/plain; charset=UTF-8") << "1.2.0"
+            << "2.0.0-测试 🚀" << true;
+        QTest::newRow("UTF-8 byte order mark") << text("\xef\xbb\xbf"
+                                                       "1.2.0\n",
+            "text/plain; charset=utf-8") << "1.2.0"
+                                               << "1.2.0" << false;
+        QTest::newRow("JSON type without charset is UTF-8")
+            << text("1.2.0-b\xc3\xa9ta", "application/json") << "1.2.0-béta"
+            << "1.2.0-béta" << false;
+        QTest::newRow("windows-1252 body") << text("1.2.0-b\xe9ta\x99", "text/plain; charset=windows-1252") << "1.2.0"
+                                           << "1.2.0-béta™" << true;
     }
     void comparesPublishedVersion()
     {
@@ -111,6 +125,34 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 1);
     }
 
+    // Bytes that are no text in the file's charset are no version: never offered
+    // with replacement characters in it.
+    void undecodableVersionFails_data()
+    {
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("error");
+        const QString notUtf8 = QStringLiteral("下载服务器的版本文件不是有效的 UTF-8 文本");
+        QTest::newRow("bad byte") << text("1.2.\xff", "text/plain; charset=utf-8") << notUtf8;
+        QTest::newRow("sequence cut off at the end") << text("1.2.0-\xe6\xb5", "text/plain; charset=utf-8") << notUtf8;
+        QTest::newRow("cut off before a line end") << text("1.2.0-\xe6\xb5\n", "text/plain; charset=utf-8") << notUtf8;
+        QTest::newRow("encoded surrogate") << text("1.2.\xed\xa0\x80", "text/plain; charset=utf-8") << notUtf8;
+        QTest::newRow("JSON type without charset") << text("1.2.\xff", "application/json") << notUtf8;
+        QTest::newRow("Shift_JIS lead byte alone") << text("1.2.\x82", "text/plain; charset=Shift_JIS")
+                                                   << QStringLiteral("下载服务器的版本文件不是有效的 Shift_JIS 文本");
+        QTest::newRow("UTF-16 byte left over") << text(QByteArray("1\0.\0"
+                                                                  "2",
+                                                           5),
+            "text/plain; charset=utf-16le") << QStringLiteral("下载服务器的版本文件不是有效的 UTF-16LE 文本");
+    }
+    void undecodableVersionFails()
+    {
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, error);
+        FakeConsole server;
+        server.script(versionPath, answer);
+        QCOMPARE(taskError<DecodingError>(check(server, QStringLiteral("1.2.0"))), error);
+    }
+
     // A version file is tiny: anything past the cap is refused before it is read
     // whole, with or without a length; one just inside it is read.
     void answerIsCappedInSize_data()
@@ -129,18 +171,31 @@ private Q_SLOTS:
         FakeConsole server;
         server.script(versionPath, answer);
         const QString error = taskError<NetworkError>(check(server, QStringLiteral("1.2.0")));
-        QCOMPARE(error, refused ? QStringLiteral("控制台的响应过大，已停止读取") : QString());
+        QCOMPARE(error, refused ? QStringLiteral("下载服务器的响应过大，已停止读取") : QString());
         // An endless answer is cut off, not read on and on (what the sockets buffer
         // on loopback aside, which is a few megabytes).
         QVERIFY2(server.streamedBytes() < 8 * 1024 * 1024, qPrintable(QString::number(server.streamedBytes())));
     }
 
+    // A failure of the download server is told as its own, not the console's.
     void silentServerTimesOut()
     {
         FakeConsole server;
         server.script(versionPath, ScriptedAnswer::stalling());
         QCOMPARE(taskError<NetworkError>(check(server, QStringLiteral("1.2.0"), 200ms)),
-            QStringLiteral("控制台没有及时响应，请稍后重试"));
+            QStringLiteral("下载服务器没有及时响应，请稍后重试"));
+    }
+
+    void unreachableServerIsNamed()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        const QString error = taskError<NetworkError>(UpdateService::_checkUpdate(
+            QStringLiteral("1.2.0"), QStringLiteral("http://127.0.0.1:%1/download").arg(port)));
+        const QString lead = QStringLiteral("无法连接到下载服务器：");
+        QVERIFY2(error.startsWith(lead) && error.size() > lead.size(), qPrintable(error));
     }
 
     void packageIsThisPlatforms()

@@ -9,6 +9,7 @@
 #include "console/api_exception.h"
 #include "console/console_answers.h"
 #include "console/cookie_jar.h"
+#include "console/decoding_error.h"
 #include "console/http_answer.h"
 #include "fuzz_input.h"
 #include "fuzz_qt.h"
@@ -41,6 +42,13 @@ bool isBrokenAnswerText(const AnswerError &error, const QString &request, const 
         || isText(error, AnswerError::wrongType(request, field));
 }
 
+// Bytes that are no text in the answer's charset are named the same way.
+bool isUndecodableText(const DecodingError &error, const QString &request)
+{
+    const std::string_view text = error.what();
+    return text.starts_with(AnswerError::answerName(request).toStdString() + "不是有效的 ") && text.ends_with(" 文本");
+}
+
 QString fixedRefusal(const QString &request, int status)
 {
     return request + QStringLiteral("失败 (") + QString::number(status) + u')';
@@ -49,7 +57,7 @@ QString fixedRefusal(const QString &request, int status)
 // The console's own message when its answer is an object holding text there.
 std::optional<QString> consoleMessage(const HttpAnswer &answer)
 {
-    const Json body = Json::parse(answer.text().toStdString(), nullptr, false);
+    const Json body = Json::parse(answer.text(signIn).toStdString(), nullptr, false);
     if (!body.is_object() || !body.contains("message") || !body["message"].is_string())
         return std::nullopt;
     return QString::fromStdString(body["message"].get<std::string>());
@@ -64,6 +72,9 @@ void checkSiteConfig(const HttpAnswer &answer)
     } catch (const AnswerError &error) {
         FUZZ_CHECK(answer.status() == 200);
         FUZZ_CHECK(isBrokenAnswerText(error, siteConfig, ""));
+    } catch (const DecodingError &error) {
+        FUZZ_CHECK(answer.status() == 200 && !answer.body().isEmpty());
+        FUZZ_CHECK(isUndecodableText(error, siteConfig));
     }
 }
 
@@ -78,6 +89,9 @@ void checkSignIn(const HttpAnswer &answer)
     } catch (const AnswerError &error) {
         FUZZ_CHECK(answer.status() != 200 && !answer.body().isEmpty());
         FUZZ_CHECK(isBrokenAnswerText(error, signIn, "message"));
+    } catch (const DecodingError &error) {
+        FUZZ_CHECK(answer.status() != 200 && !answer.body().isEmpty());
+        FUZZ_CHECK(isUndecodableText(error, signIn));
     }
 }
 
@@ -92,6 +106,9 @@ void checkNodeGroup(const HttpAnswer &answer)
     } catch (const AnswerError &error) {
         FUZZ_CHECK(answer.status() == 200);
         FUZZ_CHECK(isBrokenAnswerText(error, nodeGroup, "token"));
+    } catch (const DecodingError &error) {
+        FUZZ_CHECK(answer.status() == 200 && !answer.body().isEmpty());
+        FUZZ_CHECK(isUndecodableText(error, nodeGroup));
     }
 }
 

@@ -5,6 +5,7 @@
 // 200 answer, decoded by the client, then its five keys. Input: the body.
 #include "console/answer_error.h"
 #include "console/console_answers.h"
+#include "console/decoding_error.h"
 #include "console/http_answer.h"
 #include "fuzz_qt.h"
 #include "fuzz_target.h"
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         config = SiteConfig(map);
     } catch (const AnswerError &) {
         // The screen keeps its defaults when the configuration cannot be read.
+    } catch (const DecodingError &) {
+        // Nor when it is no UTF-8.
     }
     FUZZ_CHECK(config.siteName() == textOr(map, "SITE_NAME", QStringLiteral("Vantrel")));
     FUZZ_CHECK(config.siteDescription() == textOr(map, "SITE_DESCRIPTION", QString()));

@@ -4,6 +4,7 @@
 // The version file as the update check reads it once it has arrived. Input: one byte
 // choosing the status, the Content-Type up to the first NUL, the running version up
 // to the next NUL, then the body.
+#include "console/decoding_error.h"
 #include "console/http_answer.h"
 #include "console/update_check_error.h"
 #include "console/update_service.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const QString baseUrl = QStringLiteral("https://downloads.example/vantrel");
+const QString versionFile = QStringLiteral("下载服务器的版本文件");
 
 QString textOf(std::string_view bytes)
 {
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Only a published, non-empty version of an answer that is no error page.
         FUZZ_CHECK(status == 200);
         FUZZ_CHECK(!info.latestVersion.isEmpty() && !isPadded(info.latestVersion));
-        FUZZ_CHECK(info.latestVersion == answer.text().trimmed());
+        FUZZ_CHECK(info.latestVersion == answer.text(versionFile).trimmed());
         // The running version is compared as it stands, never trimmed.
         FUZZ_CHECK(info.currentVersion == currentVersion);
         FUZZ_CHECK(info.hasUpdate == (info.latestVersion != currentVersion));
@@ -64,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(info.downloadUrl
             == (info.hasUpdate ? baseUrl + QStringLiteral("/app/") + UpdateService::packageName() : QString()));
     } catch (const UpdateCheckError &) {
-        FUZZ_CHECK(status != 200 || answer.text().trimmed().isEmpty());
+        FUZZ_CHECK(status != 200 || answer.text(versionFile).trimmed().isEmpty());
+    } catch (const DecodingError &error) {
+        // Only the body of a 200 is read, and the error names the file, not its bytes.
+        FUZZ_CHECK(status == 200);
+        const std::string_view text = error.what();
+        FUZZ_CHECK(text.starts_with(versionFile.toStdString() + "不是有效的 ") && text.ends_with(" 文本"));
     }
     return 0;
 }

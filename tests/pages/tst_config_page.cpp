@@ -261,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(toastText(), toast);
         QCOMPARE(dialog()->property("visible").toBool(), offered);
         if (offered) {
-            QCOMPARE(dialog()->property("text").toString(), QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0"));
+            QCOMPARE(item("updateDialogLine0")->property("text").toString(), QStringLiteral("最新版本: 1.1.0"));
+            QCOMPARE(item("updateDialogLine1")->property("text").toString(), QStringLiteral("当前版本: 1.0.0"));
             CLICK_ITEM(window(), "updateLaterButton");
             QTRY_VERIFY(!dialog()->property("visible").toBool());
         }
@@ -283,16 +284,29 @@ private Q_SLOTS:
         QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.value(0).text));
     }
 
-    // The real check through the screen: a download server without a version file
-    // is a failure with its reason, not an update.
-    void missingVersionFileIsAFailure()
+    // The real check through the screen: a download server without a version file,
+    // or with one that is no text in its charset, is a failure with its reason, not
+    // an update.
+    void unreadableVersionFileIsAFailure_data()
     {
+        QTest::addColumn<ScriptedAnswer>("versionFile");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("missing") << ScriptedAnswer { 404, { "Content-Type: text/html" }, "<h1>Not Found</h1>" }
+                                 << QStringLiteral("检查更新失败: 下载服务器没有提供版本信息 (404)");
+        QTest::newRow("bad byte") << ScriptedAnswer { 200, { "Content-Type: text/plain; charset=utf-8" }, "1.2.\xff" }
+                                  << QStringLiteral("检查更新失败: 下载服务器的版本文件不是有效的 UTF-8 文本");
+    }
+    void unreadableVersionFileIsAFailure()
+    {
+        QFETCH(ScriptedAnswer, versionFile);
+        QFETCH(QString, toast);
         FakeConsole server;
+        server.script("/VERSION", versionFile);
         show();
         state()->_check
             = [url = server.url()](QString current) { return UpdateService::_checkUpdate(std::move(current), url); };
         CLICK_ITEM(window(), "updateRow");
-        QTRY_COMPARE(toastText(), QStringLiteral("检查更新失败: 下载服务器没有提供版本信息 (404)"));
+        QTRY_COMPARE(toastText(), toast);
         QVERIFY(!dialog()->property("visible").toBool());
         verifyIdle();
     }

@@ -297,7 +297,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(text("updateDialogTitle"), QStringLiteral("发现新版本"));
-        QCOMPARE(text("updateDialogText"), QStringLiteral("最新版本: 9.9.9\n当前版本: 0.0.0-fake"));
+        QCOMPARE(text("updateDialogLine0"), QStringLiteral("最新版本: 9.9.9"));
+        QCOMPARE(text("updateDialogLine1"), QStringLiteral("当前版本: 0.0.0-fake"));
         CLICK_ITEM(window(), "updateLaterButton");
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());

@@ -330,6 +330,10 @@ private Q_SLOTS:
                                       << "验证码无效";
         QTest::newRow("node group refused")
             << "signIn" << nodeGroupPath << 403 << QByteArray() << "创建本地节点组失败 (403)";
+        // Never the console's message with replacement characters in it.
+        QTest::newRow("refusal not UTF-8")
+            << "signIn" << signInPath << 401 << QByteArray("{\"message\":\"\xe5\xaf\x86\xe7\xa0\x81\xff\"}")
+            << "控制台对“登录”请求的响应不是有效的 UTF-8 文本";
     }
     void failureShownInErrorBox()
     {

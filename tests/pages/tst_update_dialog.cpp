@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -72,6 +73,8 @@ class TestUpdateDialog : public QObject
     {
         QVERIFY(QMetaObject::invokeMethod(_dialog, "offer", Q_ARG(UpdateInfo, info)));
         QTRY_VERIFY(_dialog->property("opened").toBool());
+        // What a user sees: the dialog drawn, with its layout done.
+        QVERIFY(QQuickTest::qWaitForPolish(_window.get()));
     }
 
 private Q_SLOTS:
@@ -102,7 +105,15 @@ private Q_SLOTS:
     {
         offer(newerVersion());
         QCOMPARE(_dialog->property("title").toString(), QStringLiteral("发现新版本"));
-        QCOMPARE(_dialog->property("text").toString(), QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0"));
+        // A version that fits is shown whole, each on its line.
+        QCOMPARE(item("updateDialogLine0")->property("text").toString(), QStringLiteral("最新版本: 1.1.0"));
+        QCOMPARE(item("updateDialogLine1")->property("text").toString(), QStringLiteral("当前版本: 1.0.0"));
+        for (const char *line : { "updateDialogLine0", "updateDialogLine1" }) {
+            QVERIFY(item(line)->isVisible());
+            QVERIFY(!item(line)->property("truncated").toBool());
+            QCOMPARE(item(line)->property("lineCount").toInt(), 1);
+        }
+        QVERIFY(item("updateDialogLine0")->mapToScene({}).y() < item("updateDialogLine1")->mapToScene({}).y());
         QCOMPARE(UserInput::whyNotClickable(_window.get(), QStringLiteral("updateLaterButton")), QString());
         QCOMPARE(UserInput::whyNotClickable(_window.get(), QStringLiteral("updateDownloadButton")), QString());
         QQuickItem *later = item("updateLaterButton");
@@ -155,9 +166,53 @@ private Q_SLOTS:
         CLICK_ITEM(_window.get(), "updateLaterButton");
         QTRY_VERIFY(!_dialog->property("visible").toBool());
         offer({ QStringLiteral("1.0.0"), QStringLiteral("2.0.0"), true, QStringLiteral("https://d.example.com/p") });
-        QCOMPARE(_dialog->property("text").toString(), QStringLiteral("最新版本: 2.0.0\n当前版本: 1.0.0"));
+        QCOMPARE(item("updateDialogLine0")->property("text").toString(), QStringLiteral("最新版本: 2.0.0"));
         CLICK_ITEM(_window.get(), "updateDownloadButton");
         QCOMPARE(_opener->opened, QList<QUrl> { QUrl(QStringLiteral("https://d.example.com/p")) });
+    }
+
+    // A server that answers every path with its index page publishes a whole page
+    // as the version: the dialog keeps its size and both buttons in the window.
+    void longVersionKeepsTheButtonsInTheWindow_data()
+    {
+        QTest::addColumn<QString>("latest");
+        QTest::newRow("64 KiB on one line") << QString(64 * 1024, u'7');
+        QString page = QStringLiteral("<!DOCTYPE html>\n<html><body>\n");
+        while (page.size() < 64 * 1024)
+            page += QStringLiteral("<p>下载 Vantrel 的最新版本</p>\n");
+        QTest::newRow("a web page") << page;
+    }
+    void longVersionKeepsTheButtonsInTheWindow()
+    {
+        QFETCH(QString, latest);
+        UpdateInfo info = newerVersion();
+        info.latestVersion = latest;
+        const QRectF window(QPointF(0, 0), _window->size());
+        const auto inWindow = [&](const char *name) {
+            QQuickItem *shown = item(name);
+            return window.contains(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())));
+        };
+
+        offer(info);
+        QVERIFY(inWindow("updateLaterButton"));
+        QVERIFY(inWindow("updateDownloadButton"));
+        // Elided on its one line, the whole text left to a screen reader.
+        QQuickItem *line = item("updateDialogLine0");
+        QVERIFY(line->property("truncated").toBool());
+        QCOMPARE(line->property("lineCount").toInt(), 1);
+        QVERIFY(inWindow("updateDialogLine0"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+            QStringLiteral("最新版本: ") + latest);
+        QCOMPARE(item("updateDialogLine1")->property("text").toString(), QStringLiteral("当前版本: 1.0.0"));
+        QVERIFY(inWindow("updateDialogLine1"));
+
+        CLICK_ITEM(_window.get(), "updateDownloadButton");
+        QCOMPARE(_opener->opened, QList<QUrl> { QUrl(info.downloadUrl) });
+        QTRY_VERIFY(!_dialog->property("visible").toBool());
+        offer(info);
+        CLICK_ITEM(_window.get(), "updateLaterButton");
+        QTRY_VERIFY(!_dialog->property("visible").toBool());
+        QCOMPARE(_opener->opened.size(), 1);
     }
 
     void everyControlHasAnAccessibleRoleAndName()
@@ -171,8 +226,8 @@ private Q_SLOTS:
         QVERIFY(check(item("updateDownloadButton"), QAccessible::Button, QStringLiteral("下载更新")));
         // Qt 6.4 reports a label's heading role as static text.
         QVERIFY(check(item("updateDialogTitle"), QAccessible::StaticText, QStringLiteral("发现新版本")));
-        QVERIFY(check(
-            item("updateDialogText"), QAccessible::StaticText, QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0")));
+        QVERIFY(check(item("updateDialogLine0"), QAccessible::StaticText, QStringLiteral("最新版本: 1.1.0")));
+        QVERIFY(check(item("updateDialogLine1"), QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
 
         // The download button works through its accessible press action too.
         QAccessibleInterface *download = QAccessible::queryAccessibleInterface(item("updateDownloadButton"));
