@@ -22,7 +22,7 @@ namespace LogoFetcher {
 
 QUrl webUrl(const QString &address)
 {
-    const QUrl url(address, QUrl::TolerantMode);
+    QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return {};

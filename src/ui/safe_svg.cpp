@@ -63,8 +63,8 @@ bool isFragment(QStringView reference)
 // Every url(...) names a #fragment of this document.
 bool urlsAreFragments(const QString &value)
 {
-    static const QRegularExpression url(QStringLiteral(R"(url\s*\(\s*['"]?\s*(.?))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression url(
+        QStringLiteral(R"(url\s*\(\s*['"]?\s*(.?))"), QRegularExpression::CaseInsensitiveOption);
     for (auto it = url.globalMatch(value); it.hasNext();) {
         if (it.next().captured(1) != u"#")
             return false;
@@ -84,7 +84,8 @@ bool isPlainStyle(const QString &css)
 // reads it (the base64 after the last "base64,").
 bool isEmbeddedRaster(QStringView reference)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^data:image/(png|jpeg|gif|bmp|webp);base64,[A-Za-z0-9+/=\s]*$)"),
+    static const QRegularExpression form(
+        QStringLiteral(R"(^data:image/(png|jpeg|gif|bmp|webp);base64,[A-Za-z0-9+/=\s]*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QString text = reference.trimmed().toString();
     if (!form.match(text).hasMatch())

@@ -278,12 +278,11 @@ private Q_SLOTS:
                                "height=\"64\" fill=\"#2563EB\"/></svg>";
         QTest::newRow("svg") << ScriptedAnswer { 200, {}, svg } << "picture" << blue;
         QTest::newRow("png") << ScriptedAnswer { 200, {}, png } << "picture" << red;
-        QTest::newRow("svg naming a local file")
-            << ScriptedAnswer { 200, {},
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                   "viewBox=\"0 0 64 64\"><s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"/etc/hostname\" "
-                   "width=\"64\" height=\"64\"/></svg>" }
-            << "placeholder" << QColor();
+        QTest::newRow("svg naming a local file") << ScriptedAnswer { 200, {},
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+            "viewBox=\"0 0 64 64\"><s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"/etc/hostname\" "
+            "width=\"64\" height=\"64\"/></svg>" }
+                                                 << "placeholder" << QColor();
         QTest::newRow("not found") << ScriptedAnswer { 404, {}, svg } << "placeholder" << QColor();
         QTest::newRow("loading") << ScriptedAnswer::stalling() << "nothing" << QColor();
     }

@@ -185,62 +185,85 @@ private Q_SLOTS:
         const QByteArray png = encoded(Qt::blue, "png");
         const QByteArray jpeg = encoded(Qt::blue, "jpeg");
         const QByteArray html("<html><body>not here</body></html>");
-        QTest::newRow("no URL") << QString() << logoAnswer(logoSvg) << "" << "placeholder" << 0;
-        QTest::newRow("svg") << "/logo.svg" << logoAnswer(logoSvg) << "" << "svg" << 1;
+        QTest::newRow("no URL") << QString() << logoAnswer(logoSvg) << ""
+                                << "placeholder" << 0;
+        QTest::newRow("svg") << "/logo.svg" << logoAnswer(logoSvg) << ""
+                             << "svg" << 1;
         QTest::newRow("SVG in capitals is drawn by its bytes") << "/logo.SVG" << logoAnswer(logoSvg) << ""
                                                                << "svg" << 1;
-        QTest::newRow("png") << "/logo.png" << logoAnswer(png) << "" << "image" << 1;
-        QTest::newRow("jpeg") << "/photo.jpg?v=2" << logoAnswer(jpeg) << "" << "image" << 1;
-        QTest::newRow("png behind an svg address") << "/logo.svg" << logoAnswer(png) << "" << "image" << 1;
-        QTest::newRow("clean SVG behind a png address") << "/logo.png" << logoAnswer(logoSvg) << "" << "svg" << 1;
-        QTest::newRow("address with a space") << "/my logo.png" << logoAnswer(png) << "" << "image" << 1;
+        QTest::newRow("png") << "/logo.png" << logoAnswer(png) << ""
+                             << "image" << 1;
+        QTest::newRow("jpeg") << "/photo.jpg?v=2" << logoAnswer(jpeg) << ""
+                              << "image" << 1;
+        QTest::newRow("png behind an svg address") << "/logo.svg" << logoAnswer(png) << ""
+                                                   << "image" << 1;
+        QTest::newRow("clean SVG behind a png address") << "/logo.png" << logoAnswer(logoSvg) << ""
+                                                        << "svg" << 1;
+        QTest::newRow("address with a space") << "/my logo.png" << logoAnswer(png) << ""
+                                              << "image" << 1;
         QTest::newRow("svg with an embedded png")
-            << "/logo.svg" << logoAnswer(svgWithImage("data:image/png;base64," + png.toBase64())) << "" << "svg" << 1;
-        QTest::newRow("HTML answered with 200") << "/logo.svg" << logoAnswer(html) << "" << "placeholder" << 1;
-        QTest::newRow("HTML behind a png address") << "/logo.png" << logoAnswer(html) << "" << "placeholder" << 1;
-        QTest::newRow("not 200") << "/logo.svg" << logoAnswer(logoSvg, 404) << "" << "placeholder" << 1;
-        QTest::newRow("201 is not 200") << "/logo.svg" << logoAnswer(logoSvg, 201) << "" << "placeholder" << 1;
-        QTest::newRow("cannot be drawn") << "/logo.svg" << logoAnswer("<svg><<<") << "" << "placeholder" << 1;
+            << "/logo.svg" << logoAnswer(svgWithImage("data:image/png;base64," + png.toBase64())) << ""
+            << "svg" << 1;
+        QTest::newRow("HTML answered with 200") << "/logo.svg" << logoAnswer(html) << ""
+                                                << "placeholder" << 1;
+        QTest::newRow("HTML behind a png address") << "/logo.png" << logoAnswer(html) << ""
+                                                   << "placeholder" << 1;
+        QTest::newRow("not 200") << "/logo.svg" << logoAnswer(logoSvg, 404) << ""
+                                 << "placeholder" << 1;
+        QTest::newRow("201 is not 200") << "/logo.svg" << logoAnswer(logoSvg, 201) << ""
+                                        << "placeholder" << 1;
+        QTest::newRow("cannot be drawn") << "/logo.svg" << logoAnswer("<svg><<<") << ""
+                                         << "placeholder" << 1;
         QTest::newRow("names a local file by URL")
-            << "/logo.svg" << logoAnswer(svgWithImage("file:///etc/hostname")) << "" << "placeholder" << 1;
-        QTest::newRow("names a local file by path")
-            << "/logo.svg" << logoAnswer(svgWithImage("@LOCAL@")) << "png" << "placeholder" << 1;
+            << "/logo.svg" << logoAnswer(svgWithImage("file:///etc/hostname")) << ""
+            << "placeholder" << 1;
+        QTest::newRow("names a local file by path") << "/logo.svg" << logoAnswer(svgWithImage("@LOCAL@")) << "png"
+                                                    << "placeholder" << 1;
         QTest::newRow("local file behind a namespace prefix")
             << "/logo.svg"
             << logoAnswer(svgAround("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"@LOCAL@\" "
                                     "width=\"8\" height=\"8\"/>"))
-            << "png" << "placeholder" << 1;
+            << "png"
+            << "placeholder" << 1;
         QTest::newRow("local file after a > in an attribute")
             << "/logo.svg"
-            << logoAnswer(svgAround("<image class=\">\" xlink:href=\"@LOCAL@\" width=\"8\" height=\"8\"/>"))
-            << "png" << "placeholder" << 1;
+            << logoAnswer(svgAround("<image class=\">\" xlink:href=\"@LOCAL@\" width=\"8\" height=\"8\"/>")) << "png"
+            << "placeholder" << 1;
         QTest::newRow("local file in an embedded SVG")
             << "/logo.svg"
-            << logoAnswer(svgWithImage("data:image/svg+xml;base64," + svgWithImage("@LOCAL@").toBase64()))
-            << "png" << "placeholder" << 1;
+            << logoAnswer(svgWithImage("data:image/svg+xml;base64," + svgWithImage("@LOCAL@").toBase64())) << "png"
+            << "placeholder" << 1;
         QTest::newRow("embedded SVG labelled png")
             << "/logo.svg" << logoAnswer(svgWithImage("data:image/png;base64," + svgWithImage("@LOCAL@").toBase64()))
-            << "png" << "placeholder" << 1;
-        QTest::newRow("local file behind a png address")
-            << "/logo.png" << logoAnswer(svgWithImage("@LOCAL@")) << "png" << "placeholder" << 1;
+            << "png"
+            << "placeholder" << 1;
+        QTest::newRow("local file behind a png address") << "/logo.png" << logoAnswer(svgWithImage("@LOCAL@")) << "png"
+                                                         << "placeholder" << 1;
         QTest::newRow("local FIFO behind a namespace prefix")
             << "/logo.svg"
             << logoAnswer(svgAround("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"@LOCAL@\" "
                                     "width=\"8\" height=\"8\"/>"))
-            << "fifo" << "placeholder" << 1;
+            << "fifo"
+            << "placeholder" << 1;
         QTest::newRow("redirect to a good logo")
-            << "/logo.svg" << ScriptedAnswer { 302, { "Location: /good.svg" }, {} } << "" << "placeholder" << 1;
+            << "/logo.svg" << ScriptedAnswer { 302, { "Location: /good.svg" }, {} } << ""
+            << "placeholder" << 1;
         QTest::newRow("larger than a logo can be")
             << "/logo.svg" << logoAnswer(QByteArray(logoSvg).append(QByteArray(1024 * 1024, ' '))) << ""
             << "placeholder" << 1;
-        QTest::newRow("endless chunked body") << "/logo.svg" << ScriptedAnswer::endlessChunked(svgAround({}).chopped(6))
-                                              << "" << "placeholder" << 1;
-        QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << ScriptedAnswer {} << "" << "placeholder"
-                                       << 0;
-        QTest::newRow("file scheme") << "file:///etc/logo.svg" << ScriptedAnswer {} << "" << "placeholder" << 0;
-        QTest::newRow("qrc scheme") << "qrc:/logo.svg" << ScriptedAnswer {} << "" << "placeholder" << 0;
-        QTest::newRow("file raster") << "file:///etc/logo.png" << ScriptedAnswer {} << "" << "placeholder" << 0;
-        QTest::newRow("relative") << "logo.svg" << ScriptedAnswer {} << "" << "placeholder" << 0;
+        QTest::newRow("endless chunked body")
+            << "/logo.svg" << ScriptedAnswer::endlessChunked(svgAround({}).chopped(6)) << ""
+            << "placeholder" << 1;
+        QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << ScriptedAnswer {} << ""
+                                       << "placeholder" << 0;
+        QTest::newRow("file scheme") << "file:///etc/logo.svg" << ScriptedAnswer {} << ""
+                                     << "placeholder" << 0;
+        QTest::newRow("qrc scheme") << "qrc:/logo.svg" << ScriptedAnswer {} << ""
+                                    << "placeholder" << 0;
+        QTest::newRow("file raster") << "file:///etc/logo.png" << ScriptedAnswer {} << ""
+                                     << "placeholder" << 0;
+        QTest::newRow("relative") << "logo.svg" << ScriptedAnswer {} << ""
+                                  << "placeholder" << 0;
     }
     void logoDecision()
     {
@@ -252,8 +275,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         std::unique_ptr<WatchedPath> file;
         if (!local.isEmpty()) {
-            file = std::make_unique<WatchedPath>(
-                dir.filePath(QStringLiteral("logo.png")), local == u"fifo" ? WatchedPath::Kind::Fifo : WatchedPath::Kind::Png);
+            file = std::make_unique<WatchedPath>(dir.filePath(QStringLiteral("logo.png")),
+                local == u"fifo" ? WatchedPath::Kind::Fifo : WatchedPath::Kind::Png);
             answer.body = withLocalPath(answer.body, file->path());
         }
         const bool onConsole = logoPath.startsWith(u'/');

@@ -51,25 +51,26 @@ private Q_SLOTS:
         QTest::newRow("shapes") << svg("<g transform=\"scale(2)\"><rect width=\"4\" height=\"4\" fill=\"red\"/>"
                                        "<circle cx=\"2\" cy=\"2\" r=\"1\" style=\"fill:#fff\"/></g>")
                                 << true;
-        QTest::newRow("declaration, comment, title")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- logo -->" + svg("<title>标志</title><path d=\"M0 0h8\"/>")
-            << true;
+        QTest::newRow("declaration, comment, title") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- logo -->"
+                + svg("<title>标志</title><path d=\"M0 0h8\"/>")
+                                                     << true;
         QTest::newRow("gradient by fragment")
-            << svg(gradient + "<rect width=\"8\" height=\"8\" fill=\"url(#h)\" style=\"stroke: url( '#g' )\"/>") << true;
+            << svg(gradient + "<rect width=\"8\" height=\"8\" fill=\"url(#h)\" style=\"stroke: url( '#g' )\"/>")
+            << true;
         QTest::newRow("use of a fragment") << svg("<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs>"
                                                   "<use xlink:href=\"#r\" x=\"4\"/>")
                                            << true;
-        QTest::newRow("style element by class")
-            << svg("<style type=\"text/css\"><![CDATA[.a { fill: url(#g) }]]></style><rect class=\"a\" width=\"8\" "
-                   "height=\"8\"/>")
-            << true;
+        QTest::newRow("style element by class") << svg(
+            "<style type=\"text/css\"><![CDATA[.a { fill: url(#g) }]]></style><rect class=\"a\" width=\"8\" "
+            "height=\"8\"/>") << true;
         QTest::newRow("embedded png") << image("data:image/png;base64," + pngBase64) << true;
 
         QTest::newRow("absolute path") << image("/tmp/logo.png") << false;
         QTest::newRow("file URL") << image("file:///tmp/logo.png") << false;
         QTest::newRow("web URL") << image("https://example.com/logo.png") << false;
         QTest::newRow("namespace prefix")
-            << svg("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"/tmp/logo.png\" width=\"8\"/>") << false;
+            << svg("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"/tmp/logo.png\" width=\"8\"/>")
+            << false;
         QTest::newRow("> in an earlier attribute")
             << svg("<image class=\">\" xlink:href=\"/tmp/logo.png\" width=\"8\"/>") << false;
         QTest::newRow("xlink bound to another prefix")
