@@ -25,6 +25,8 @@ public:
     explicit ApiService(QString baseUrl = getServerUrl(), RequestLimits limits = {}, QObject *parent = nullptr);
 
     static QString getServerUrl();
+    // The console this client talks to, as it was made.
+    QString baseUrl() const { return _baseUrl; }
 
     QCoro::Task<> init();
     QCoro::Task<bool> hasAuth();

@@ -102,7 +102,7 @@ HttpAnswer::HttpAnswer(int status, RawHeaders headers, QByteArray body)
 QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
-    const ReplyLimiter limiter(reply, limits);
+    ReplyLimiter limiter(reply, limits);
     co_await reply;
     switch (limiter.breach()) {
     case ReplyLimiter::Breach::TimedOut:
@@ -115,7 +115,7 @@ QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error()))
         throw NetworkError::unreachable(peer, reply->errorString());
-    QByteArray body = reply->readAll();
+    QByteArray body = limiter.takeBody();
     if (body.size() > limits.maxBodyBytes)
         throw NetworkError::tooLarge(peer);
     co_return HttpAnswer(status.toInt(), reply->rawHeaderPairs(), std::move(body));

@@ -5,10 +5,20 @@
 
 #include <QNetworkReply>
 
+#include <utility>
+
+namespace {
+
+// What Qt's HTTP thread may hold ahead of the UI thread for one reply.
+constexpr qint64 readBufferBytes = 64 * 1024;
+
+}
+
 ReplyLimiter::ReplyLimiter(QNetworkReply *reply, RequestLimits limits)
     : _reply(reply)
     , _limits(limits)
 {
+    reply->setReadBufferSize(readBufferBytes);
     _idle.setSingleShot(true);
     connect(&_idle, &QTimer::timeout, this, [this] { _abort(Breach::TimedOut); });
 
@@ -27,7 +37,7 @@ ReplyLimiter::ReplyLimiter(QNetworkReply *reply, RequestLimits limits)
         _progressed();
         _checkSize(qMax(received, total));
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this] { _checkSize(_reply->bytesAvailable()); });
+    connect(reply, &QNetworkReply::readyRead, this, &ReplyLimiter::_takeIn);
     connect(reply, &QNetworkReply::finished, &_idle, &QTimer::stop);
     if (!reply->isFinished())
         _idle.start(_limits.idleTimeout);
@@ -37,6 +47,20 @@ void ReplyLimiter::_progressed()
 {
     if (_breach == Breach::None && _reply->isRunning())
         _idle.start(_limits.idleTimeout);
+}
+
+QByteArray ReplyLimiter::takeBody()
+{
+    _body += _reply->readAll();
+    return std::exchange(_body, {});
+}
+
+void ReplyLimiter::_takeIn()
+{
+    if (_breach != Breach::None)
+        return;
+    _body += _reply->readAll();
+    _checkSize(_body.size());
 }
 
 void ReplyLimiter::_checkSize(qint64 size)

@@ -5,6 +5,7 @@
 
 #include "console/request_limits.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QTimer>
 
@@ -14,6 +15,11 @@ class QNetworkReply;
 // time-out, or as soon as its answer is known to exceed the size cap (by its
 // Content-Length, by what has arrived, by what waits to be read). The reply then
 // finishes as cancelled and `breach()` says why.
+//
+// The body is taken in as it arrives, from a read buffer of bounded size: Qt's
+// HTTP thread otherwise reads on without limit, and while its pieces come faster
+// than the UI thread takes them it announces none of them, so a fast endless
+// answer would fill the memory unseen.
 class ReplyLimiter : public QObject
 {
     Q_OBJECT
@@ -24,14 +30,18 @@ public:
     ReplyLimiter(QNetworkReply *reply, RequestLimits limits);
 
     Breach breach() const { return _breach; }
+    // The body that arrived, with what is left to read in the reply.
+    QByteArray takeBody();
 
 private:
     void _progressed();
     void _checkSize(qint64 size);
+    void _takeIn();
     void _abort(Breach breach);
 
     QNetworkReply *_reply;
     RequestLimits _limits;
     QTimer _idle;
+    QByteArray _body;
     Breach _breach = Breach::None;
 };

@@ -4,19 +4,18 @@
 import QtQuick
 import Vantrel
 
-// The site's logo in a 64 x 64 area: a fetched SVG, a raster image loaded by the
-// image component, an empty area while either loads, the placeholder otherwise.
+// The site's logo in a 64 x 64 area with rounded corners: the fetched picture
+// (SVG or raster), an empty area while it loads, the placeholder otherwise.
 Rectangle {
     id: logo
 
     required property LoginPageState loginState
-    readonly property bool _imageFailed: image.status === Image.Error
+    readonly property bool _drawn: logo.loginState.logoMode === "svg" || logo.loginState.logoMode === "image"
 
     implicitWidth: 64
     implicitHeight: 64
     radius: 12
     color: placeholder.visible ? Theme.secondary : "transparent"
-    clip: true
     Accessible.role: Accessible.Graphic
     Accessible.name: logo.loginState.siteName.length > 0 ? logo.loginState.siteName : "Vantrel"
 
@@ -26,24 +25,13 @@ Rectangle {
         anchors.centerIn: parent
         size: 56
         name: "logo"
-        visible: logo.loginState.logoMode === "placeholder" || (logo.loginState.logoMode === "image" && logo._imageFailed)
+        visible: logo.loginState.logoMode === "placeholder"
     }
-    SvgImage {
-        objectName: "logoSvg"
-        anchors.fill: parent
-        visible: logo.loginState.logoMode === "svg"
-        svg: logo.loginState.svgContent
-    }
-    Image {
-        id: image
+    LogoImage {
         objectName: "logoImage"
         anchors.fill: parent
-        visible: logo.loginState.logoMode === "image" && !logo._imageFailed
-        source: logo.loginState.logoMode === "image" ? logo.loginState.logoUrl : ""
-        fillMode: Image.PreserveAspectFit
-        sourceSize.width: 128
-        sourceSize.height: 128
-        asynchronous: true
-        smooth: true
+        radius: logo.radius
+        visible: logo._drawn
+        picture: logo.loginState.logo
     }
 }

@@ -7,7 +7,7 @@
 #include "common/uncaught_error.h"
 #include "console/api_exception.h"
 #include "console/api_service.h"
-#include "pages/svg_logo.h"
+#include "pages/logo_fetcher.h"
 
 #include <QTimer>
 
@@ -69,13 +69,16 @@ void LoginPageState::componentComplete()
 QString LoginPageState::logoMode() const
 {
     const QString url = logoUrl();
-    if (url.isEmpty() || !SvgLogo::isWebUrl(url))
+    if (url.isEmpty() || !LogoFetcher::mayFetch(url, _consoleUrl()) || _logoFailed)
         return QStringLiteral("placeholder");
-    if (!SvgLogo::isSvgUrl(url))
-        return QStringLiteral("image");
-    if (_logoFailed)
-        return QStringLiteral("placeholder");
-    return _svgContent.isEmpty() ? QStringLiteral("pending") : QStringLiteral("svg");
+    if (_logo.isNull())
+        return QStringLiteral("pending");
+    return _logo.isSvg() ? QStringLiteral("svg") : QStringLiteral("image");
+}
+
+QString LoginPageState::_consoleUrl() const
+{
+    return _apiService ? _apiService->baseUrl() : ApiService::getServerUrl();
 }
 
 QString LoginPageState::subtitle() const
@@ -165,15 +168,16 @@ QCoro::Task<> LoginPageState::_loadLogo()
 {
     const QPointer<LoginPageState> self(this);
     const QString url = logoUrl();
-    if (url.isEmpty() || !SvgLogo::isWebUrl(url) || !SvgLogo::isSvgUrl(url))
+    if (url.isEmpty() || !LogoFetcher::mayFetch(url, _consoleUrl()))
         co_return;
-    const std::optional<QString> svg = co_await SvgLogo::fetch(url);
+    // Whatever the address ends in: what the logo is comes from its bytes.
+    LogoPicture logo = co_await LogoFetcher::fetch(LogoFetcher::webUrl(url));
     if (!self)
         co_return;
-    if (svg)
-        _svgContent = *svg;
-    else
+    if (logo.isNull())
         _logoFailed = true;
+    else
+        _logo = std::move(logo);
     Q_EMIT changed();
 }
 

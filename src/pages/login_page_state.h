@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pages/site_config.h"
+#include "ui/logo_picture.h"
 
 #include <QCoroTask>
 #include <QJSValue>
@@ -49,7 +50,7 @@ class LoginPageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY changed)
     Q_PROPERTY(bool allowRegister READ allowRegister NOTIFY changed)
     Q_PROPERTY(QString logoMode READ logoMode NOTIFY changed)
-    Q_PROPERTY(QString svgContent READ svgContent NOTIFY changed)
+    Q_PROPERTY(LogoPicture logo READ logo NOTIFY changed)
 
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
@@ -83,7 +84,8 @@ public:
     bool allowRegister() const { return _siteConfig.allowRegister(); }
     // "placeholder", "pending" (an empty 64 x 64 area), "svg" or "image".
     QString logoMode() const;
-    QString svgContent() const { return _svgContent; }
+    // The fetched logo; null until it has arrived, and when it was refused.
+    LogoPicture logo() const { return _logo; }
 
     QString subtitle() const;
     QString sendLabel() const;
@@ -123,6 +125,9 @@ private:
     // A request that signs in; its success is reported to whoever made the screen.
     QCoro::Task<> _signIn(QCoro::Task<QString> signingIn);
     void _startCountdown();
+    // The console the screen signs in to, which decides whether a plain http logo
+    // may be fetched.
+    QString _consoleUrl() const;
 
     QPointer<ApiService> _apiService;
     std::function<void()> _onLoginSuccess;
@@ -140,6 +145,6 @@ private:
     int _countdown = 0;
     QTimer *_timer = nullptr;
     SiteConfig _siteConfig;
-    QString _svgContent;
+    LogoPicture _logo;
     bool _logoFailed = false;
 };

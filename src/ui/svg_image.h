@@ -8,8 +8,9 @@
 #include <QSvgRenderer>
 #include <QtQml/qqmlregistration.h>
 
-// Draws SVG given as text, scaled to fit the item with its proportions kept. Used
-// for the kit's icons and for a site's logo; Qt's renderer runs no script.
+// Draws SVG given as text, scaled to fit the item with its proportions kept. For
+// the app's own drawings (the kit's icons) only: an SVG from outside goes through
+// LogoPicture, which walks it first.
 class SvgImage : public QQuickPaintedItem
 {
     Q_OBJECT

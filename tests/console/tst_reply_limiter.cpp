@@ -89,6 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedAnswer>("answer");
         const qint64 cap = RequestLimits {}.maxBodyBytes;
         QTest::newRow("endless stream") << ScriptedAnswer::endless();
+        QTest::newRow("endless chunked stream") << ScriptedAnswer::endlessChunked("{");
         QTest::newRow("declared length over the cap") << ScriptedAnswer { 200,
             { "Content-Type: application/json", "Content-Length: " + QByteArray::number(cap + 1) }, {},
             ScriptedAnswer::Delivery::HeadOnly };

@@ -12,7 +12,9 @@
 #include "pages/login_page_state.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -255,6 +257,70 @@ private Q_SLOTS:
         QVERIFY(has(QAccessible::Button, QStringLiteral("发送")));
         QVERIFY(has(QAccessible::Button, QStringLiteral("登录")));
         QVERIFY(!has(QAccessible::EditableText, QStringLiteral("密码")));
+    }
+
+    // What the user sees of the logo: the drawn picture with its corners rounded,
+    // the placeholder for anything refused, an empty area while it loads.
+    void logoAsShown_data()
+    {
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("shown"); // "picture", "placeholder" or "nothing"
+        QTest::addColumn<QColor>("colour");
+        const QColor blue(0x25, 0x63, 0xEB);
+        const QColor red(0xDC, 0x26, 0x26);
+        QImage raster(16, 16, QImage::Format_RGB32);
+        raster.fill(red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        raster.save(&buffer, "png");
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\"><rect width=\"64\" "
+                               "height=\"64\" fill=\"#2563EB\"/></svg>";
+        QTest::newRow("svg") << ScriptedAnswer { 200, {}, svg } << "picture" << blue;
+        QTest::newRow("png") << ScriptedAnswer { 200, {}, png } << "picture" << red;
+        QTest::newRow("svg naming a local file") << ScriptedAnswer { 200, {},
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+            "viewBox=\"0 0 64 64\"><s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"/etc/hostname\" "
+            "width=\"64\" height=\"64\"/></svg>" }
+                                                 << "placeholder" << QColor();
+        QTest::newRow("not found") << ScriptedAnswer { 404, {}, svg } << "placeholder" << QColor();
+        QTest::newRow("loading") << ScriptedAnswer::stalling() << "nothing" << QColor();
+    }
+    void logoAsShown()
+    {
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, shown);
+        QFETCH(QColor, colour);
+        _console->script("/logo.png", answer);
+        _console->script(sitePath,
+            ScriptedAnswer::json(200,
+                QByteArray::fromStdString(
+                    Json { { "LOGO_URL", (_console->url() + "/logo.png").toStdString() } }.dump())));
+        show();
+        QTRY_COMPARE(_console->requestsTo("/logo.png").size(), 1);
+        if (shown != u"nothing")
+            QTRY_VERIFY(state()->logoMode() != u"pending");
+        QQuickItem *picture = item("logoImage");
+        QQuickItem *placeholder = item("logoPlaceholder");
+        QCOMPARE(picture->isVisible(), shown == u"picture");
+        QCOMPARE(placeholder->isVisible(), shown == u"placeholder");
+        if (shown != u"picture")
+            return;
+        QCOMPARE(picture->width(), 64.0);
+        QCOMPARE(picture->height(), 64.0);
+        const QImage window = _shown.window()->grabWindow();
+        const auto pixel = [&](qreal x, qreal y) {
+            const QPointF at = picture->mapToScene(QPointF(x, y)) * _shown.window()->effectiveDevicePixelRatio();
+            return window.pixelColor(at.toPoint());
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+        };
+        QVERIFY2(near(pixel(32, 32), colour), qPrintable(pixel(32, 32).name()));
+        QVERIFY2(near(pixel(32, 1), colour), qPrintable(pixel(32, 1).name()));
+        // Inside the 64 x 64 box, yet outside the corner's radius-12 arc.
+        for (const QPointF corner : { QPointF(1, 1), QPointF(62, 1), QPointF(1, 62), QPointF(62, 62) })
+            QVERIFY2(!near(pixel(corner.x(), corner.y()), colour), qPrintable(pixel(corner.x(), corner.y()).name()));
     }
 
     void screenshots_data() { Screenshots::addAppearances(); }

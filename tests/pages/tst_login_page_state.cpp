@@ -5,14 +5,19 @@
 #include "fake_console.h"
 #include "fake_stores.h"
 #include "login_console.h"
+#include "watched_path.h"
 
 #include "console/api_service.h"
 #include "pages/login_page_state.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -26,6 +31,44 @@ const QByteArray logoSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10
 Json bodyOf(const RecordedRequest &request)
 {
     return Json::parse(request.body.toStdString());
+}
+
+ScriptedAnswer logoAnswer(QByteArray body, int status = 200)
+{
+    // A type that says SVG whatever the body is: the bytes decide, not the label.
+    return ScriptedAnswer { status, { "Content-Type: image/svg+xml" }, std::move(body) };
+}
+
+QByteArray svgAround(const QByteArray &content)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
+           "height=\"8\">"
+        + content + "</svg>";
+}
+
+QByteArray svgWithImage(const QByteArray &href)
+{
+    return svgAround("<image xlink:href=\"" + href + "\" width=\"8\" height=\"8\"/>");
+}
+
+// The body with the local file's path in place of "@LOCAL@", also inside the
+// base64 of an embedded SVG.
+QByteArray withLocalPath(QByteArray body, const QString &path)
+{
+    const QByteArray marker = svgWithImage("@LOCAL@").toBase64();
+    body.replace(marker, svgWithImage(path.toUtf8()).toBase64());
+    return body.replace("@LOCAL@", path.toUtf8());
+}
+
+QByteArray encoded(const QColor &colour, const char *format)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 }
@@ -135,44 +178,116 @@ private Q_SLOTS:
     void logoDecision_data()
     {
         QTest::addColumn<QString>("logoPath"); // appended to the console's URL unless it has a scheme
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<ScriptedAnswer>("answer"); // "@LOCAL@" in its body: the local file's path
+        QTest::addColumn<QString>("local"); // "png" or "fifo": a local file the logo must not open
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("fetches");
-        QTest::newRow("no URL") << QString() << 200 << logoSvg << "placeholder" << 0;
-        QTest::newRow("svg") << "/logo.svg" << 200 << logoSvg << "svg" << 1;
-        QTest::newRow("SVG in capitals is an image") << "/logo.SVG" << 200 << logoSvg << "image" << 0;
-        QTest::newRow("png") << "/logo.png" << 200 << QByteArray() << "image" << 0;
-        QTest::newRow("HTML answered with 200")
-            << "/logo.svg" << 200 << QByteArray("<html><body>not here</body></html>") << "placeholder" << 1;
-        QTest::newRow("not 200") << "/logo.svg" << 404 << logoSvg << "placeholder" << 1;
-        QTest::newRow("201 is not 200") << "/logo.svg" << 201 << logoSvg << "placeholder" << 1;
-        QTest::newRow("cannot be drawn") << "/logo.svg" << 200 << QByteArray("<svg><<<") << "placeholder" << 1;
-        QTest::newRow("names a local file")
-            << "/logo.svg" << 200
-            << QByteArray(
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
-                   "height=\"8\"><image xlink:href=\"file:///etc/hostname\" width=\"8\" height=\"8\"/></svg>")
+        const QByteArray png = encoded(Qt::blue, "png");
+        const QByteArray jpeg = encoded(Qt::blue, "jpeg");
+        const QByteArray html("<html><body>not here</body></html>");
+        QTest::newRow("no URL") << QString() << logoAnswer(logoSvg) << ""
+                                << "placeholder" << 0;
+        QTest::newRow("svg") << "/logo.svg" << logoAnswer(logoSvg) << ""
+                             << "svg" << 1;
+        QTest::newRow("SVG in capitals is drawn by its bytes") << "/logo.SVG" << logoAnswer(logoSvg) << ""
+                                                               << "svg" << 1;
+        QTest::newRow("png") << "/logo.png" << logoAnswer(png) << ""
+                             << "image" << 1;
+        QTest::newRow("jpeg") << "/photo.jpg?v=2" << logoAnswer(jpeg) << ""
+                              << "image" << 1;
+        QTest::newRow("png behind an svg address") << "/logo.svg" << logoAnswer(png) << ""
+                                                   << "image" << 1;
+        QTest::newRow("clean SVG behind a png address") << "/logo.png" << logoAnswer(logoSvg) << ""
+                                                        << "svg" << 1;
+        QTest::newRow("address with a space") << "/my logo.png" << logoAnswer(png) << ""
+                                              << "image" << 1;
+        QTest::newRow("svg with an embedded png")
+            << "/logo.svg" << logoAnswer(svgWithImage("data:image/png;base64," + png.toBase64())) << ""
+            << "svg" << 1;
+        QTest::newRow("HTML answered with 200") << "/logo.svg" << logoAnswer(html) << ""
+                                                << "placeholder" << 1;
+        QTest::newRow("HTML behind a png address") << "/logo.png" << logoAnswer(html) << ""
+                                                   << "placeholder" << 1;
+        QTest::newRow("not 200") << "/logo.svg" << logoAnswer(logoSvg, 404) << ""
+                                 << "placeholder" << 1;
+        QTest::newRow("201 is not 200") << "/logo.svg" << logoAnswer(logoSvg, 201) << ""
+                                        << "placeholder" << 1;
+        QTest::newRow("cannot be drawn") << "/logo.svg" << logoAnswer("<svg><<<") << ""
+                                         << "placeholder" << 1;
+        QTest::newRow("names a local file by URL")
+            << "/logo.svg" << logoAnswer(svgWithImage("file:///etc/hostname")) << ""
+            << "placeholder" << 1;
+        QTest::newRow("names a local file by path") << "/logo.svg" << logoAnswer(svgWithImage("@LOCAL@")) << "png"
+                                                    << "placeholder" << 1;
+        QTest::newRow("local file behind a namespace prefix")
+            << "/logo.svg"
+            << logoAnswer(svgAround("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"@LOCAL@\" "
+                                    "width=\"8\" height=\"8\"/>"))
+            << "png"
+            << "placeholder" << 1;
+        QTest::newRow("local file after a > in an attribute")
+            << "/logo.svg"
+            << logoAnswer(svgAround("<image class=\">\" xlink:href=\"@LOCAL@\" width=\"8\" height=\"8\"/>")) << "png"
+            << "placeholder" << 1;
+        QTest::newRow("local file in an embedded SVG")
+            << "/logo.svg"
+            << logoAnswer(svgWithImage("data:image/svg+xml;base64," + svgWithImage("@LOCAL@").toBase64())) << "png"
+            << "placeholder" << 1;
+        QTest::newRow("embedded SVG labelled png")
+            << "/logo.svg" << logoAnswer(svgWithImage("data:image/png;base64," + svgWithImage("@LOCAL@").toBase64()))
+            << "png"
+            << "placeholder" << 1;
+        QTest::newRow("local file behind a png address") << "/logo.png" << logoAnswer(svgWithImage("@LOCAL@")) << "png"
+                                                         << "placeholder" << 1;
+        QTest::newRow("local FIFO behind a namespace prefix")
+            << "/logo.svg"
+            << logoAnswer(svgAround("<s:image xmlns:s=\"http://www.w3.org/2000/svg\" xlink:href=\"@LOCAL@\" "
+                                    "width=\"8\" height=\"8\"/>"))
+            << "fifo"
+            << "placeholder" << 1;
+        QTest::newRow("redirect to a good logo")
+            << "/logo.svg" << ScriptedAnswer { 302, { "Location: /good.svg" }, {} } << ""
             << "placeholder" << 1;
         QTest::newRow("larger than a logo can be")
-            << "/logo.svg" << 200 << QByteArray(logoSvg).append(QByteArray(1024 * 1024, ' ')) << "placeholder" << 1;
-        QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
-        QTest::newRow("file scheme") << "file:///etc/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
-        QTest::newRow("qrc scheme") << "qrc:/logo.svg" << 0 << QByteArray() << "placeholder" << 0;
-        QTest::newRow("file raster") << "file:///etc/logo.png" << 0 << QByteArray() << "placeholder" << 0;
-        QTest::newRow("relative") << "logo.svg" << 0 << QByteArray() << "placeholder" << 0;
+            << "/logo.svg" << logoAnswer(QByteArray(logoSvg).append(QByteArray(1024 * 1024, ' '))) << ""
+            << "placeholder" << 1;
+        QTest::newRow("endless chunked body")
+            << "/logo.svg" << ScriptedAnswer::endlessChunked(svgAround({}).chopped(6)) << ""
+            << "placeholder" << 1;
+        QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << ScriptedAnswer {} << ""
+                                       << "placeholder" << 0;
+        QTest::newRow("file scheme") << "file:///etc/logo.svg" << ScriptedAnswer {} << ""
+                                     << "placeholder" << 0;
+        QTest::newRow("qrc scheme") << "qrc:/logo.svg" << ScriptedAnswer {} << ""
+                                    << "placeholder" << 0;
+        QTest::newRow("file raster") << "file:///etc/logo.png" << ScriptedAnswer {} << ""
+                                     << "placeholder" << 0;
+        QTest::newRow("relative") << "logo.svg" << ScriptedAnswer {} << ""
+                                  << "placeholder" << 0;
     }
     void logoDecision()
     {
         QFETCH(QString, logoPath);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, local);
         QFETCH(QString, mode);
         QFETCH(int, fetches);
+        QTemporaryDir dir;
+        std::unique_ptr<WatchedPath> file;
+        if (!local.isEmpty()) {
+            file = std::make_unique<WatchedPath>(dir.filePath(QStringLiteral("logo.png")),
+                local == u"fifo" ? WatchedPath::Kind::Fifo : WatchedPath::Kind::Png);
+            answer.body = withLocalPath(answer.body, file->path());
+        }
         const bool onConsole = logoPath.startsWith(u'/');
         const QString url = onConsole ? _console->url() + logoPath : logoPath;
-        if (onConsole)
-            _console->script(logoPath.toUtf8(), ScriptedAnswer { status, { "Content-Type: image/svg+xml" }, body });
+        // The path as it goes out: the address is read tolerantly, a space sent as %20.
+        const QByteArray requested
+            = QUrl(url, QUrl::TolerantMode).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        if (onConsole) {
+            _console->script(requested, answer);
+            _console->script("/good.svg", logoAnswer(logoSvg));
+        }
         _console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(
@@ -181,13 +296,46 @@ private Q_SLOTS:
         auto state = makeState();
         awaitTask(state->_loadSiteConfig());
         QCOMPARE(state->logoMode(), mode);
-        QCOMPARE(onConsole ? _console->requestsTo(logoPath.toUtf8()).size() : 0, fetches);
-        QCOMPARE(state->svgContent(), mode == u"svg" ? QString::fromUtf8(body) : QString());
+        QCOMPARE(onConsole ? _console->requestsTo(requested).size() : 0, fetches);
+        // Nothing else was fetched: no redirect followed, no second try.
+        QCOMPARE(_console->requests().size(), 1 + fetches);
+        QCOMPARE(state->logo().svg(), mode == u"svg" ? answer.body : QByteArray());
+        QCOMPARE(state->logo().isNull(), mode == u"placeholder");
+        if (file)
+            QCOMPARE(file->whyOpened(), QString());
+        // An endless answer was cut off near the cap, not read on and on.
+        QVERIFY2(_console->streamedBytes() < 8 * 1024 * 1024, qPrintable(QString::number(_console->streamedBytes())));
         if (fetches > 0) {
-            const RecordedRequest fetch = _console->requestsTo(logoPath.toUtf8()).first();
+            const RecordedRequest fetch = _console->requestsTo(requested).first();
             QCOMPARE(fetch.method, QByteArray("GET"));
             QVERIFY(!fetch.hasHeader("Cookie"));
         }
+    }
+
+    // The logo must not be the one part of a screen served over https that a
+    // network in between can swap: plain http is refused then, not even fetched.
+    void plainHttpLogoOnlyUnderPlainHttpConsole_data()
+    {
+        QTest::addColumn<bool>("secureConsole");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("https console") << true << "placeholder" << 0;
+        QTest::newRow("http console") << false << "svg" << 1;
+    }
+    void plainHttpLogoOnlyUnderPlainHttpConsole()
+    {
+        QFETCH(bool, secureConsole);
+        QFETCH(QString, mode);
+        QFETCH(int, fetches);
+        _console->script("/logo.svg", logoAnswer(logoSvg));
+        ApiService secure(QStringLiteral("https://console.example"));
+        auto state = makeState();
+        if (secureConsole)
+            state->setApiService(&secure);
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        awaitTask(state->_loadLogo());
+        QCOMPARE(state->logoMode(), mode);
+        QCOMPARE(_console->requestsTo("/logo.svg").size(), fetches);
     }
 
     void svgLogoIsEmptyWhileFetching()
