@@ -85,10 +85,11 @@ void endStartupFeedback(xcb_connection_t *connection, const QByteArray &startupI
 void X11Activation::activate(QWindow &window, const QByteArray &startupId)
 {
 #if QT_CONFIG(xcb)
+    // Qt's offscreen platform answers for X11 too, without a connection.
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || startupId.isEmpty())
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || startupId.isEmpty())
         return;
-    xcb_connection_t *connection = x11->connection();
     if (const std::optional<quint32> time = launchTime(startupId))
         askForFocus(connection, xcb_window_t(window.winId()), *time);
     endStartupFeedback(connection, startupId);

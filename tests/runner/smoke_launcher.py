@@ -121,6 +121,7 @@ class RootMessages:
         self._begin = x11.XInternAtom(display, b"_NET_STARTUP_INFO_BEGIN", 0)
         self._more = x11.XInternAtom(display, b"_NET_STARTUP_INFO", 0)
         x11.XSelectInput(display, x11.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY | PROPERTY_CHANGE)
+        x11.XFlush(display)
 
     def read(self):
         event = XEvent()
