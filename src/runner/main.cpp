@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "activation_request.h"
 #include "app/desktop_shell.h"
 #include "app/entry_point.h"
 #include "app/tray_model.h"
@@ -9,6 +10,7 @@
 #include "platform/platform_registration.h"
 #include "single_instance.h"
 #include "tray_icon.h"
+#include "window_raiser.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -34,18 +36,12 @@ void chooseSceneGraphBackend()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
 }
-
-void bringToFront(QWindow *window)
-{
-    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->requestActivate();
-}
 }
 
 int main(int argc, char *argv[])
 {
+    // Before Qt's X11 connection takes the startup id out of the environment.
+    const QByteArray launchToken = ActivationRequest::launchToken();
     // Widgets for the tray's icon and menu; the window itself is Qt Quick.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
@@ -60,7 +56,7 @@ int main(int argc, char *argv[])
     // Before anything else runs, so that a second launch never opens the agent
     // core nor touches the stores.
     SingleInstance instance(SingleInstance::defaultFolder());
-    switch (instance.claimOrRaise()) {
+    switch (instance.claimOrRaise(3000, launchToken)) {
     case SingleInstance::Outcome::Claimed:
         break;
     case SingleInstance::Outcome::Raised:
@@ -84,7 +80,8 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { bringToFront(window); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, window,
+        [window](const QByteArray &token) { WindowRaiser::bringToFront(*window, token); });
 
     TrayModel tray;
     TrayIcon trayIcon(tray);
@@ -92,7 +89,7 @@ int main(int argc, char *argv[])
     if (auto *appState = window->findChild<VantrelAppState *>())
         shell = std::make_unique<DesktopShell>(
             *window, *appState, tray, trayIcon, [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
-    QObject::connect(&tray, &TrayModel::windowRequested, window, [window] { bringToFront(window); });
+    QObject::connect(&tray, &TrayModel::windowRequested, window, [window] { WindowRaiser::bringToFront(*window); });
     // Not quit(), which would first ask the window to close, and the window stays
     // in the tray while the agent runs.
     QObject::connect(&tray, &TrayModel::quitRequested, &app, [] { QCoreApplication::exit(0); });

@@ -3,6 +3,7 @@
 
 #include "single_instance.h"
 
+#include "activation_request.h"
 #include "common/logging_categories.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #endif
 
 namespace {
-const QByteArray activateRequest = QByteArrayLiteral("activate\n");
 const QByteArray activateAnswer = QByteArrayLiteral("ok\n");
 // How long the running copy may take to answer before the request is dropped.
 constexpr int answerTimeoutMs = 3000;
@@ -127,23 +127,32 @@ bool SingleInstance::_lockIsDamagedAndOld() const
     return modified.isValid() && qAbs(modified.msecsTo(QDateTime::currentDateTime())) > damagedLockAgeMs;
 }
 
-SingleInstance::Outcome SingleInstance::claimOrRaise(int timeoutMs)
+SingleInstance::Outcome SingleInstance::claimOrRaise(int timeoutMs, const QByteArray &token)
 {
     // A copy that is ending no longer answers, yet holds the lock until its
     // process is gone: the second try finds the lock free.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (claim())
             return Outcome::Claimed;
-        if (activateRunning(timeoutMs))
+        if (activateRunning(timeoutMs, token))
             return Outcome::Raised;
     }
     return Outcome::NoAnswer;
 }
 
-bool SingleInstance::activateRunning(int timeoutMs)
+bool SingleInstance::activateRunning(int timeoutMs, const QByteArray &token)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const Answer answer = _ask(ActivationRequest::format(token), deadline);
+    // A running copy of a version before tokens takes only the bare request.
+    if (answer == Answer::Refused && ActivationRequest::isAcceptableToken(token))
+        return _ask(ActivationRequest::format({}), deadline) == Answer::Raised;
+    return answer == Answer::Raised;
+}
+
+SingleInstance::Answer SingleInstance::_ask(const QByteArray &request, const QDeadlineTimer &deadline) const
 {
     const QString socket = QDir(_folder).filePath(QStringLiteral("vantrel.socket"));
-    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket connection;
     // The running copy may hold the lock but not listen yet, when both were
     // launched at once: try again until the deadline.
@@ -152,17 +161,22 @@ bool SingleInstance::activateRunning(int timeoutMs)
         if (connection.waitForConnected(int(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
-            return false;
+            return Answer::None;
         QThread::msleep(50);
     }
-    connection.write(activateRequest);
+    // A peer that closes before its answer read the request and refused it.
+    const auto failed = [&connection, &deadline] {
+        return connection.state() == QLocalSocket::UnconnectedState && !deadline.hasExpired() ? Answer::Refused
+                                                                                              : Answer::None;
+    };
+    connection.write(request);
     if (!connection.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+        return failed();
     while (connection.bytesAvailable() < activateAnswer.size()) {
         if (!connection.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+            return failed();
     }
-    return connection.read(activateAnswer.size()) == activateAnswer;
+    return connection.read(activateAnswer.size()) == activateAnswer ? Answer::Raised : Answer::Refused;
 }
 
 void SingleInstance::_onConnection()
@@ -172,15 +186,20 @@ void SingleInstance::_onConnection()
         // A peer that never finishes its request is dropped.
         QTimer::singleShot(answerTimeoutMs, connection, &QLocalSocket::abort);
         connect(connection, &QLocalSocket::readyRead, this, [this, connection] {
-            if (connection->bytesAvailable() < activateRequest.size())
+            const qsizetype end = connection->peek(ActivationRequest::maxLineLength + 1).indexOf('\n');
+            if (end < 0) {
+                if (connection->bytesAvailable() > ActivationRequest::maxLineLength)
+                    connection->abort();
                 return;
-            if (connection->read(activateRequest.size()) != activateRequest) {
+            }
+            const std::optional<QByteArray> token = ActivationRequest::parse(connection->read(end + 1).chopped(1));
+            if (!token) {
                 connection->abort();
                 return;
             }
             connection->write(activateAnswer);
             connection->disconnectFromServer();
-            Q_EMIT activationRequested();
+            Q_EMIT activationRequested(*token);
         });
     }
 }

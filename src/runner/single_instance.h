@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -36,18 +38,29 @@ public:
     // True: this is the one running copy, and activationRequested() fires when a
     // later launch asks for the window. False: another copy holds the lock.
     bool claim();
-    // Asks the running copy to show its window; false when it could not be
-    // reached within the time allowed.
-    bool activateRunning(int timeoutMs = 3000);
+    // Asks the running copy to show its window, handing it this launch's
+    // activation token (ActivationRequest); false when it could not be reached
+    // within the time allowed.
+    bool activateRunning(int timeoutMs = 3000, const QByteArray &token = {});
     // The whole of a launch: claims the lock or raises the running copy, trying
     // once more when neither worked.
-    Outcome claimOrRaise(int timeoutMs = 3000);
+    Outcome claimOrRaise(int timeoutMs = 3000, const QByteArray &token = {});
 
 Q_SIGNALS:
-    void activationRequested();
+    // token: the later launch's activation token, empty when it sent none that
+    // passes ActivationRequest.
+    void activationRequested(const QByteArray &token);
 
 private:
     friend class TestSingleInstance;
+
+    enum class Answer {
+        Raised,
+        Refused, // closed without an answer: a stranger, or a copy that reads another request
+        None, // no answer within the time allowed
+    };
+
+    Answer _ask(const QByteArray &request, const QDeadlineTimer &deadline) const;
 
     static bool _isPrivateFolder(const QString &path);
     static QString _privateDataFolder();

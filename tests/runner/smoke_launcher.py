@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # The real `vantrel` process on a virtual X display, seen from outside as a user
 # sees it: one window titled "Vantrel", even when started hidden, since there is
-# no tray here; a second launch ends at once and leaves that one window; closing
+# no tray here; a second launch ends at once and leaves that one window, now with
+# the keyboard focus, asked for from the window manager with the time of the
+# second launch's startup id, whose startup feedback it ends; closing
 # the window ends the process with status 0. A launch that reaches no answering
 # copy says why nothing opened, on standard error and in a box, and ends with 1.
 #   smoke_launcher.py <path to vantrel>
@@ -56,7 +58,14 @@ x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
 IS_VIEWABLE = 2
+CLIENT_MESSAGE = 33
+SUBSTRUCTURE_NOTIFY = 1 << 19
+PROPERTY_CHANGE = 1 << 22
 
 
 def shown_windows(display, title):
@@ -91,6 +100,46 @@ def close(display, window):
     event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
+
+
+def focus(display):
+    window, revert = ctypes.c_ulong(), ctypes.c_int()
+    x11.XGetInputFocus(display, ctypes.byref(window), ctypes.byref(revert))
+    return window.value
+
+
+class RootMessages:
+    """The messages clients send to the root window: what a window manager and a
+    launcher's startup feedback receive."""
+
+    def __init__(self, display):
+        self.display = display
+        self.activations = []  # (window, source, time) of each _NET_ACTIVE_WINDOW
+        self.startup = []  # each startup-notification message, whole
+        self._pending = b""
+        self._active = x11.XInternAtom(display, b"_NET_ACTIVE_WINDOW", 0)
+        self._begin = x11.XInternAtom(display, b"_NET_STARTUP_INFO_BEGIN", 0)
+        self._more = x11.XInternAtom(display, b"_NET_STARTUP_INFO", 0)
+        x11.XSelectInput(display, x11.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY | PROPERTY_CHANGE)
+        x11.XFlush(display)
+
+    def read(self):
+        event = XEvent()
+        while x11.XPending(self.display):
+            x11.XNextEvent(self.display, ctypes.byref(event))
+            message = event.xclient
+            if event.xclient.type != CLIENT_MESSAGE:
+                continue
+            if message.message_type == self._active:
+                self.activations.append((message.window, message.data[0], message.data[1]))
+            elif message.message_type in (self._begin, self._more):
+                if message.message_type == self._begin:
+                    self._pending = b""
+                self._pending += ctypes.string_at(ctypes.addressof(message.data), 20)
+                if b"\0" in self._pending:
+                    self.startup.append(self._pending.split(b"\0")[0].decode())
+                    self._pending = b""
+        return self
 
 
 def until(condition, what):
@@ -149,13 +198,24 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
         if len(windows) != 1:
             sys.exit(f"FAIL: the first launch shows {len(windows)} windows titled Vantrel")
 
-        second = subprocess.run([vantrel], env=env, timeout=DEADLINE)
+        # Nothing gave the window the focus: this display has no window manager.
+        if focus(display) == windows[0]:
+            sys.exit("FAIL: the window had the focus before the second launch asked for it")
+        messages = RootMessages(display)
+        # As a desktop launcher starts it, after the user's click at that server time.
+        startup_id = "smoke-launcher-1-host_TIME123456"
+        second = subprocess.run([vantrel], env=dict(env, DESKTOP_STARTUP_ID=startup_id), timeout=DEADLINE)
         if second.returncode != 0:
             sys.exit(f"FAIL: the second launch ended with status {second.returncode}")
         if first.poll() is not None:
             sys.exit("FAIL: the first copy ended when the second was launched")
         if len(shown_windows(display, "Vantrel")) != 1:
             sys.exit("FAIL: after the second launch there is not exactly one window titled Vantrel")
+        until(lambda: focus(display) == windows[0], "the second launch gives the window the keyboard focus")
+        until(lambda: (windows[0], 1, 123456) in messages.read().activations,
+              "the window asks the window manager for the focus with the time of the second launch")
+        until(lambda: f'remove: ID="{startup_id}"' in messages.read().startup,
+              "the second launch's startup feedback ends")
 
         # A copy that holds the lock and does not answer, as a hung or an ending one:
         # stopped here. The later launch tries twice, then tells the user.

@@ -1,13 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "activation_request.h"
 #include "single_instance.h"
+#include "window_raiser.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
@@ -18,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <future>
@@ -36,11 +41,31 @@ class TestSingleInstance : public QObject
 
     // A later launch runs in its own thread, as it would in its own process: its
     // blocking wait for the answer needs this thread's event loop to serve it.
-    static std::future<bool> launchAgain(const QString &folder)
+    static std::future<bool> launchAgain(const QString &folder, const QByteArray &token = {})
     {
-        return std::async(std::launch::async, [folder] {
+        return std::async(std::launch::async, [folder, token] {
             SingleInstance later(folder);
-            return !later.claim() && later.activateRunning(10000);
+            return !later.claim() && later.activateRunning(10000, token);
+        });
+    }
+
+    // A copy of a version before tokens: it takes exactly "activate\n" and drops
+    // a peer that sends anything else.
+    static void answerAsOldCopy(QLocalServer &server, int &raised)
+    {
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &raised] {
+            QLocalSocket *connection = server.nextPendingConnection();
+            QObject::connect(connection, &QLocalSocket::readyRead, connection, [connection, &raised] {
+                if (connection->bytesAvailable() < 9)
+                    return;
+                if (connection->read(9) != "activate\n") {
+                    connection->abort();
+                    return;
+                }
+                connection->write("ok\n");
+                connection->disconnectFromServer();
+                ++raised;
+            });
         });
     }
 
@@ -312,6 +337,171 @@ private Q_SLOTS:
         QVERIFY(!second.activateRunning(200));
     }
 
+    // The line on the socket for the token a later launch sends, and the token
+    // the running copy takes from it.
+    void requestCarriesOnlyAnAcceptableToken_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("received");
+        const QByteArray longest(ActivationRequest::maxTokenLength, 'k');
+        QTest::newRow("X11 startup id") << QByteArray("kwin-1234-0-host_TIME56789")
+                                        << QByteArray("activate kwin-1234-0-host_TIME56789\n")
+                                        << QByteArray("kwin-1234-0-host_TIME56789");
+        QTest::newRow("longest token") << longest << QByteArray("activate " + longest + '\n') << longest;
+        QTest::newRow("no token") << QByteArray() << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("overlong token") << longest + 'k' << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("terminal escape") << QByteArray("ab\x1b]0;owned\x07") << QByteArray("activate\n")
+                                         << QByteArray();
+        QTest::newRow("second line") << QByteArray("ab\nactivate") << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("delete") << QByteArray("ab\x7f") << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("not ASCII") << QByteArray("t\xc3\xa9") << QByteArray("activate\n") << QByteArray();
+        QTest::newRow("space") << QByteArray("a b") << QByteArray("activate\n") << QByteArray();
+    }
+    void requestCarriesOnlyAnAcceptableToken()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, received);
+        QCOMPARE(ActivationRequest::format(sent), line);
+
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        auto second = launchAgain(folder.path(), sent);
+        QVERIFY(raised.wait());
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+        QCOMPARE(raised.constFirst().constFirst().toByteArray(), received);
+    }
+
+    // What a peer may write, the running copy reads: a request raises, with its
+    // token only when that passes; anything else raises nothing.
+    void receivedLineIsReadAsAnAttackerWritesIt_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("raises");
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("before tokens") << QByteArray("activate\n") << true << QByteArray();
+        QTest::newRow("token") << QByteArray("activate abc\n") << true << QByteArray("abc");
+        QTest::newRow("control character") << QByteArray("activate ab\x1b"
+                                                         "c\n")
+                                           << true << QByteArray();
+        QTest::newRow("carriage return") << QByteArray("activate abc\r\n") << true << QByteArray();
+        QTest::newRow("two spaces") << QByteArray("activate  abc\n") << true << QByteArray();
+        QTest::newRow("overlong token") << "activate " + QByteArray(ActivationRequest::maxTokenLength + 1, 'k') + '\n'
+                                        << true << QByteArray();
+        QTest::newRow("endless line") << QByteArray(ActivationRequest::maxLineLength + 1, 'a') << false << QByteArray();
+        QTest::newRow("another verb") << QByteArray("activatex\n") << false << QByteArray();
+        QTest::newRow("empty line") << QByteArray("\n") << false << QByteArray();
+    }
+    void receivedLineIsReadAsAnAttackerWritesIt()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(bool, raises);
+        QFETCH(QByteArray, received);
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        QLocalSocket peer;
+        peer.connectToServer(folder.filePath(QStringLiteral("vantrel.socket")));
+        QVERIFY(peer.waitForConnected());
+        peer.write(written);
+        QVERIFY(peer.waitForBytesWritten());
+        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(raised.size(), raises ? 1 : 0);
+        if (raises) {
+            QCOMPARE(peer.readAll(), QByteArray("ok\n"));
+            QCOMPARE(raised.constFirst().constFirst().toByteArray(), received);
+        }
+    }
+
+    // A running copy of a version before tokens drops the request with one: the
+    // later launch asks again without it, and that copy comes to the front.
+    void runningCopyBeforeTokensIsRaised()
+    {
+        QTemporaryDir folder;
+        SingleInstance holder(folder.path());
+        QVERIFY(holder.claim());
+        holder._server.close();
+        QLocalServer old;
+        QVERIFY(old.listen(folder.filePath(QStringLiteral("vantrel.socket"))));
+        int raised = 0;
+        answerAsOldCopy(old, raised);
+
+        auto second = launchAgain(folder.path(), "launch_TIME42");
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+        QCOMPARE(raised, 1);
+    }
+
+    // The token of the desktop this launch runs on, as it started the launch.
+    void launchTokenComesFromTheDesktop_data()
+    {
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("x11");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("Wayland") << QByteArray("wl-token") << QByteArray() << QByteArray("wl-token");
+        QTest::newRow("X11") << QByteArray() << QByteArray("host_TIME7") << QByteArray("host_TIME7");
+        QTest::newRow("Wayland, with an X11 id for X11 clients")
+            << QByteArray("wl") << QByteArray("x_TIME7") << QByteArray("wl");
+        QTest::newRow("unusable Wayland token")
+            << QByteArray("w\x01") << QByteArray("x_TIME7") << QByteArray("x_TIME7");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray();
+    }
+    void launchTokenComesFromTheDesktop()
+    {
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, x11);
+        QFETCH(QByteArray, token);
+        const auto restoreWayland = environment("XDG_ACTIVATION_TOKEN", wayland, !wayland.isEmpty());
+        const auto restoreX11 = environment("DESKTOP_STARTUP_ID", x11, !x11.isEmpty());
+        QCOMPARE(ActivationRequest::launchToken(), token);
+    }
+
+    // Focus, not only a window on the screen: the window the user last left, or
+    // the minimised one, becomes the active window when a later launch asks, and
+    // the token, used, is gone for any process started after.
+    void laterLaunchMakesTheWindowActive_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("another window of the app active") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void laterLaunchMakesTheWindowActive()
+    {
+        QFETCH(bool, minimised);
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        QWindow window;
+        QWindow other;
+        connect(&first, &SingleInstance::activationRequested, &window,
+            [&window](const QByteArray &token) { WindowRaiser::bringToFront(window, token); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        if (minimised)
+            window.showMinimized();
+        QVERIFY(!window.isActive());
+        const auto restoreWayland = environment("XDG_ACTIVATION_TOKEN", "own-launch");
+        const auto restoreX11 = environment("DESKTOP_STARTUP_ID", "own-launch");
+
+        auto second = launchAgain(folder.path(), "later_TIME99");
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+        QVERIFY(window.isActive());
+        QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+        QVERIFY(!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    }
+
     void strangerOnTheSocketRaisesNothing()
     {
         QTemporaryDir folder;
@@ -328,5 +518,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QTEST_MAIN(TestSingleInstance)
 #include "tst_single_instance.moc"
