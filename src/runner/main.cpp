@@ -5,7 +5,9 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
+#include "desktop_system_tray.h"
 #include "platform/platform_registration.h"
+#include "platform/platform_services.h"
 #include "single_instance.h"
 #include "tray_icon.h"
 
@@ -65,6 +67,7 @@ int main(int argc, char *argv[])
     }
 
     registerPlatformServices();
+    PlatformServices::setSystemTray(std::make_shared<DesktopSystemTray>());
     chooseSceneGraphBackend();
 
     // Started at login: into the tray, where there is one to come back from.

@@ -368,6 +368,36 @@ private Q_SLOTS:
         QVERIFY(!node->state().checked);
     }
 
+    // Keeping the app in a tray needs one: without it the switch is off, takes no
+    // click, and the row says why.
+    void keepRunningFollowsTheTray_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void keepRunningFollowsTheTray()
+    {
+        QFETCH(bool, tray);
+        _platform->systemTray->available = tray;
+        show();
+        scrollTo("desktopCard");
+        QQuickItem *control = item("keepRunningSwitch");
+        QCOMPARE(control->property("checked").toBool(), tray);
+        QCOMPARE(item("keepRunningRowNote")->isVisible(), !tray);
+        QCOMPARE(item("keepRunningRowNote")->property("text").toString(),
+            tray ? QString() : QStringLiteral("此桌面没有系统托盘"));
+        QCOMPARE(
+            whyNotClickable("keepRunningSwitch"), tray ? QString() : QStringLiteral("'keepRunningSwitch' is disabled"));
+
+        // A click at its place, whatever takes it there.
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+            control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+        QCOMPARE(_platform->preferences->values.value(QStringLiteral("desktop/keepRunningInTray")),
+            tray ? QStringLiteral("false") : QString());
+        QVERIFY(!control->property("checked").toBool());
+    }
+
     void refusedOptionKeepsTheSwitch()
     {
         show();
