@@ -231,12 +231,18 @@ private Q_SLOTS:
         HomePageState *home = state();
         QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
 
+        home->_spinController->setCurrentTime(300);
+
         CLICK_ITEM(window(), "settingsButton");
         QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
         // A page stack takes no clicks while a page slides in or out.
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")),
             QStringLiteral("'toggleButton' is hidden"));
+        // Covered, the icon rests upright: nobody sees it turn.
+        QVERIFY(home->_spinController->state() != QAbstractAnimation::Running);
+        QCOMPARE(home->spinTurn(), 0.0);
+        QCOMPARE(item("statusIcon")->rotation(), 0.0);
 
         CLICK_ITEM(window(), "backButton");
         QTRY_VERIFY(!item("configPage"));
@@ -244,10 +250,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!window()->findChild<QObject *>(QStringLiteral("configPage")));
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());
-        // The same screen, still listening and still turning.
+        // The same screen, still listening and turning again.
         QCOMPARE(state(), home);
         QVERIFY(home->shown());
         QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+        QTRY_VERIFY(item("statusIcon")->rotation() > 0);
         pollStatus(true, true);
         QCOMPARE(text("statusText"), QStringLiteral("已连接"));
     }
@@ -273,6 +280,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QVERIFY(item("configPage")->isVisible());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QString());
+    }
+
+    // The window hidden in the tray, or minimised, while the console cannot be
+    // reached: the icon rests and nothing wakes the app to draw it, for as long as
+    // it stays so. Shown again, it turns again.
+    void spinRestsWhileTheWindowIsAway_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("hidden in the tray") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void spinRestsWhileTheWindowIsAway()
+    {
+        QFETCH(bool, minimise);
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        HomePageState *home = state();
+        QTRY_VERIFY(item("statusIcon")->rotation() > 0);
+        // The disc's easing into amber has ended: from here only the icon moves.
+        const QColor amber(0xF59E0B);
+        QTRY_COMPARE(item("statusHalo")->property("color").value<QColor>(),
+            QColor::fromRgbF(amber.redF(), amber.greenF(), amber.blueF(), 0.2f));
+        QTRY_COMPARE(item("statusDisc")->property("color").value<QColor>(),
+            QColor::fromRgbF(amber.redF(), amber.greenF(), amber.blueF(), 0.1f));
+
+        if (minimise)
+            window()->showMinimized();
+        else
+            window()->hide();
+        QVERIFY(home->_spinController->state() != QAbstractAnimation::Running);
+        QCOMPARE(home->spinTurn(), 0.0);
+
+        // A window still drawn while minimised (as offscreen) draws the upright icon once.
+        QTest::qWait(100);
+        // Then one real second away, counting every turn of the icon and every frame.
+        int turns = 0;
+        int animated = 0;
+        int frames = 0;
+        connect(home, &HomePageState::spinTurnChanged, this, [&turns] { ++turns; });
+        connect(window(), &QQuickWindow::afterAnimating, this, [&animated] { ++animated; });
+        connect(window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QTest::qWait(1000);
+        qInfo("over 1 s %s while connecting: %d turns, %d animation steps, %d frames", QTest::currentDataTag(), turns,
+            animated, frames);
+        QCOMPARE(turns, 0);
+        QCOMPARE(animated, 0);
+        QCOMPARE(frames, 0);
+
+        window()->showNormal();
+        QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+        QTRY_VERIFY(turns > 0);
     }
 
     void startWithoutTokenAsksForSettings()
