@@ -105,6 +105,13 @@ class TestConfigPage : public QObject
         QQuickItem *text = item("toastText");
         return text && text->isVisible() ? text->property("text").toString() : QString();
     }
+    // The toast as shown: its fill, then the colour of its text.
+    QPair<QColor, QColor> toastColours() const
+    {
+        auto *fill
+            = page()->findChild<QObject *>(QStringLiteral("toast"))->property("background").value<QQuickItem *>();
+        return { fill->property("color").value<QColor>(), item("toastText")->property("color").value<QColor>() };
+    }
 
     // Scrolls the screen until the control is in sight, as a user does before
     // clicking a row below the first cards.
@@ -244,21 +251,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<UpdateInfo>>("result");
         QTest::addColumn<QString>("toast");
+        // A confirmation shows plain, on the screen's own background; a failure in
+        // the error style, light text on red.
+        QTest::addColumn<QColor>("toastFill");
+        QTest::addColumn<QColor>("toastInk");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("same version") << std::optional(sameVersion()) << QStringLiteral("已是最新版本") << false;
-        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接") << false;
-        QTest::newRow("newer version") << std::optional(newerVersion()) << QString() << true;
+        QTest::newRow("same version") << std::optional(sameVersion()) << QStringLiteral("已是最新版本")
+                                      << QColor(0xFFFFFF) << QColor(0x020817) << false;
+        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接")
+                                 << QColor(0xEF4444) << QColor(0xF8FAFC) << false;
+        QTest::newRow("newer version") << std::optional(newerVersion()) << QString() << QColor() << QColor() << true;
     }
     void rowIdleAgainAfterEveryOutcome()
     {
         QFETCH(std::optional<UpdateInfo>, result);
         QFETCH(QString, toast);
+        QFETCH(QColor, toastFill);
+        QFETCH(QColor, toastInk);
         QFETCH(bool, offered);
         _check.result = result;
         show();
         CLICK_ITEM(window(), "updateRow");
         QTRY_VERIFY(!state()->checking());
         QCOMPARE(toastText(), toast);
+        if (!toast.isEmpty())
+            QCOMPARE(toastColours(), qMakePair(toastFill, toastInk));
         QCOMPARE(dialog()->property("visible").toBool(), offered);
         if (offered) {
             QCOMPARE(dialog()->property("text").toString(), QStringLiteral("最新版本: 1.1.0\n当前版本: 1.0.0"));
