@@ -5,13 +5,28 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-// The agent core library or one of its six functions could not be found. The text
-// is for the user and ends with the loader's own explanation.
+// The agent core library or one of its six functions could not be found. what() is
+// the whole text, for the user and the log, and ends with the loader's own
+// explanation; a screen whose title already says that the library could not be
+// loaded shows the file and the reason apart.
 class AgentCoreLoadError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    AgentCoreLoadError(const std::string &whole, std::string fileName, std::string reason)
+        : std::runtime_error(whole)
+        , _fileName(std::move(fileName))
+        , _reason(std::move(reason))
+    { }
+
+    const std::string &fileName() const { return _fileName; }
+    // What went wrong with that file, without the file's name in front.
+    const std::string &reason() const { return _reason; }
+
+private:
+    std::string _fileName;
+    std::string _reason;
 };
 
 // The library answered outside its contract: NULL, bytes that are not UTF-8, or JSON

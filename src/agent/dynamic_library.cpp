@@ -58,8 +58,10 @@ void *open(const std::string &fileName)
 #else
     void *library = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
-    if (!library)
-        throw AgentCoreLoadError("无法加载代理核心库 " + fileName + "：" + loaderError());
+    if (!library) {
+        const std::string reason = loaderError();
+        throw AgentCoreLoadError("无法加载代理核心库 " + fileName + "：" + reason, fileName, reason);
+    }
     return library;
 }
 
@@ -71,8 +73,10 @@ void *symbol(void *library, const std::string &fileName, const char *name)
     dlerror();
     void *address = dlsym(library, name);
 #endif
-    if (!address)
-        throw AgentCoreLoadError("代理核心库 " + fileName + " 缺少函数 " + name + "：" + loaderError());
+    if (!address) {
+        const std::string reason = std::string("缺少函数 ") + name + "：" + loaderError();
+        throw AgentCoreLoadError("代理核心库 " + fileName + " " + reason, fileName, reason);
+    }
     return address;
 }
 

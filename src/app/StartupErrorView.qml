@@ -12,6 +12,9 @@ Item {
 
     property string title: "无法读取已保存的登录信息"
     property string hint: "系统钥匙串可能已锁定或不可用。请解锁后重试。"
+    // The file that could not be opened, on its own line above the reason; none
+    // when the failure has no file.
+    property string fileName
     property string errorText
     signal retryRequested()
 
@@ -38,6 +41,20 @@ Item {
             color: Theme.mutedForeground
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "startupErrorFile"
+            Layout.fillWidth: true
+            visible: view.fileName.length > 0
+            text: view.fileName
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.family: "monospace"
+            color: Theme.foreground
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             objectName: "startupErrorText"

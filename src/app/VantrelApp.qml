@@ -36,7 +36,9 @@ Item {
             objectName: "agentCoreErrorView"
             title: "无法加载代理核心库"
             hint: "代理核心库缺失或已损坏。请重新安装应用后重试。"
-            errorText: appState.agentCoreError
+            // The title says what failed; below it only which file, and why.
+            fileName: appState.agentCoreFile
+            errorText: appState.agentCoreReason
             onRetryRequested: appState.retryAgentCore()
         }
     }

@@ -45,7 +45,7 @@ bool CloseToTray::eventFilter(QObject *watched, QEvent *event)
     event->ignore();
     _window->hide();
     if (!_options.trayHintShown()) {
-        _notifier.notify(hintTitle, hintText);
+        _notifier.notify(hintTitle, hintText, DesktopNotifier::Kind::Information);
         _options.setTrayHintShown(true);
     }
     return true;

@@ -4,7 +4,6 @@
 #include "app/connection_notifications.h"
 
 #include "app/desktop_options.h"
-#include "platform/desktop_notifier.h"
 
 namespace {
 const QString connectedTitle = QStringLiteral("已连接");
@@ -39,13 +38,15 @@ void ConnectionNotifications::_onAgentChanged()
     _last = agentStatus(_agentService);
     // Only a change of the connection while the agent runs is news: a stop ends in
     // Stopped, which is neither.
+    // A loss is a warning: where a desktop lists an information silently, the user
+    // would not learn that the agent is offline.
     if (previous == AgentStatus::Connecting && _last == AgentStatus::Connected)
-        _notify(connectedTitle, connectedText.arg(_agentService->config().server));
+        _notify(connectedTitle, connectedText.arg(_agentService->config().server), DesktopNotifier::Kind::Information);
     else if (previous == AgentStatus::Connected && _last == AgentStatus::Connecting)
-        _notify(lostTitle, lostText.arg(_agentService->config().server));
+        _notify(lostTitle, lostText.arg(_agentService->config().server), DesktopNotifier::Kind::Warning);
 }
 
-void ConnectionNotifications::_notify(const QString &title, const QString &text)
+void ConnectionNotifications::_notify(const QString &title, const QString &text, DesktopNotifier::Kind kind)
 {
     if (!_options.connectionNotifications() || _homeInFront())
         return;
@@ -54,5 +55,5 @@ void ConnectionNotifications::_notify(const QString &title, const QString &text)
     if (_lastShown && now - *_lastShown < minimumGap)
         return;
     _lastShown = now;
-    _notifier.notify(title, text);
+    _notifier.notify(title, text, kind);
 }

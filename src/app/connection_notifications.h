@@ -5,6 +5,7 @@
 
 #include "agent/agent_service.h"
 #include "agent/agent_status.h"
+#include "platform/desktop_notifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class DesktopNotifier;
 class DesktopOptions;
 
 // Tells the user on the desktop when the agent has connected after connecting and
@@ -40,7 +40,7 @@ private:
     friend class TestConnectionNotifications;
 
     void _onAgentChanged();
-    void _notify(const QString &title, const QString &text);
+    void _notify(const QString &title, const QString &text, DesktopNotifier::Kind kind);
 
     DesktopNotifier &_notifier;
     DesktopOptions &_options;

@@ -29,10 +29,21 @@ StoredChanges &storedChanges()
     return instance;
 }
 
+bool askTray()
+{
+    // A launcher that registered no tray has none to offer.
+    try {
+        return PlatformServices::systemTray().isAvailable();
+    } catch (...) {
+        return false;
+    }
+}
+
 }
 
 DesktopOptions::DesktopOptions(QObject *parent)
     : QObject(parent)
+    , _trayAvailable(askTray())
 {
     connect(&storedChanges(), &StoredChanges::stored, this, &DesktopOptions::_announce);
 }

@@ -24,6 +24,9 @@ class DesktopOptions : public QObject
             connectionNotificationsChanged)
     // The user has been told once that the app goes on running in the tray.
     Q_PROPERTY(bool trayHintShown READ trayHintShown WRITE setTrayHintShown NOTIFY trayHintShownChanged)
+    // The desktop shows a tray to keep running in, as it was when this object was
+    // made: not a choice, but whether keepRunningInTray can do anything.
+    Q_PROPERTY(bool trayAvailable READ trayAvailable CONSTANT)
 
 public:
     explicit DesktopOptions(QObject *parent = nullptr);
@@ -31,6 +34,7 @@ public:
     bool keepRunningInTray() const;
     bool connectionNotifications() const;
     bool trayHintShown() const;
+    bool trayAvailable() const { return _trayAvailable; }
 
     // A value the store refuses is not taken: the property keeps reading what is
     // stored, and writeFailed() says why.
@@ -51,4 +55,6 @@ private:
     static bool _read(QLatin1StringView key, bool fallback);
     void _write(QLatin1StringView key, bool fallback, bool value);
     void _announce(const QString &key);
+
+    bool _trayAvailable;
 };

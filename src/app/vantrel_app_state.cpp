@@ -31,9 +31,13 @@ std::unique_ptr<AgentService> VantrelAppState::_openAgentCore()
     try {
         auto service = std::make_unique<AgentService>();
         _agentCoreError.clear();
+        _agentCoreFile.clear();
+        _agentCoreReason.clear();
         return service;
-    } catch (const AgentCoreLoadError &) {
+    } catch (const AgentCoreLoadError &error) {
         _agentCoreError = errorText(std::current_exception());
+        _agentCoreFile = QString::fromStdString(error.fileName());
+        _agentCoreReason = QString::fromStdString(error.reason());
         return nullptr;
     }
 }

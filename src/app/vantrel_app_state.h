@@ -25,6 +25,8 @@ class VantrelAppState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY stateChanged)
     Q_PROPERTY(QString startupError READ startupError NOTIFY stateChanged)
     Q_PROPERTY(QString agentCoreError READ agentCoreError NOTIFY stateChanged)
+    Q_PROPERTY(QString agentCoreFile READ agentCoreFile NOTIFY stateChanged)
+    Q_PROPERTY(QString agentCoreReason READ agentCoreReason NOTIFY stateChanged)
     Q_PROPERTY(ApiService *apiService READ apiService CONSTANT)
     Q_PROPERTY(AgentService *agentService READ agentService NOTIFY stateChanged)
     // The view reports it: signed in, with the home screen on top of its page stack.
@@ -40,6 +42,10 @@ public:
     QString startupError() const { return _startupError; }
     // Why the agent core library could not be opened; empty once it is open.
     QString agentCoreError() const { return _agentCoreError; }
+    // The same failure in two parts, for a screen whose title already says it:
+    // the library's file name, and what went wrong with it.
+    QString agentCoreFile() const { return _agentCoreFile; }
+    QString agentCoreReason() const { return _agentCoreReason; }
     ApiService *apiService() { return &_apiService; }
     // Null only while agentCoreError() is set.
     AgentService *agentService() { return _agentService.get(); }
@@ -79,6 +85,8 @@ private:
     // console client, so that its first configuration load (the stored node
     // identifier and token) runs while the sign-in is read.
     QString _agentCoreError;
+    QString _agentCoreFile;
+    QString _agentCoreReason;
     std::unique_ptr<AgentService> _agentService = _openAgentCore();
     ApiService _apiService;
     bool _initialized = false;

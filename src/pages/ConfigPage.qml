@@ -191,6 +191,9 @@ Rectangle {
                     iconName: "monitor"
                     title: "关闭窗口后在托盘中继续运行"
                     subtitle: "代理运行时关闭窗口，应用留在托盘中"
+                    // Without a tray, closing the window always ends the app.
+                    enabled: desktopOptions.trayAvailable
+                    note: desktopOptions.trayAvailable ? "" : "此桌面没有系统托盘"
                     trailingWidth: keepRunningSwitch.implicitWidth
 
                     KitSwitch {
@@ -198,7 +201,7 @@ Rectangle {
                         objectName: "keepRunningSwitch"
                         anchors.centerIn: parent
                         label: "关闭窗口后在托盘中继续运行"
-                        checked: desktopOptions.keepRunningInTray
+                        checked: desktopOptions.keepRunningInTray && desktopOptions.trayAvailable
                         onClicked: desktopOptions.keepRunningInTray = !checked
                     }
                 }

@@ -28,6 +28,8 @@ Rectangle {
         id: homeState
         agentService: page.agentService
         shown: page.Window.window !== null
+        visibleToUser: (page.stack === null || page.stack.currentItem === page)
+                       && page.Window.visibility !== Window.Hidden && page.Window.visibility !== Window.Minimized
     }
 
     RowLayout {

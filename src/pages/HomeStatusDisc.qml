@@ -34,8 +34,8 @@ Rectangle {
     Accessible.role: Accessible.Indicator
     Accessible.name: disc.statusText
 
-    Behavior on color { ColorAnimation { duration: 400 } }
-    Behavior on border.color { ColorAnimation { duration: 400 } }
+    Behavior on color { ColorAnimation { id: fillEasing; duration: 400 } }
+    Behavior on border.color { ColorAnimation { id: borderEasing; duration: 400 } }
 
     CircleHalo {
         objectName: "statusHalo"
@@ -46,7 +46,7 @@ Rectangle {
         spread: 4
         color: disc.running ? disc.tint(0.2) : "transparent"
 
-        Behavior on color { ColorAnimation { duration: 400 } }
+        Behavior on color { ColorAnimation { id: haloEasing; duration: 400 } }
     }
 
     KitIcon {

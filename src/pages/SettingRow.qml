@@ -17,6 +17,9 @@ Item {
     property string iconName
     property string title
     property string subtitle
+    // A line under the subtitle, when there is something to add: why the row
+    // cannot be used, for one.
+    property string note
     property bool clickable: false
     // Shown while the pointer rests on a clickable row.
     property string hint
@@ -37,7 +40,7 @@ Item {
 
     Accessible.role: clickable ? Accessible.Button : Accessible.StaticText
     Accessible.name: clickable ? row.title : row.title + ": " + row.subtitle
-    Accessible.description: row.subtitle
+    Accessible.description: row.note.length > 0 ? row.subtitle + "\n" + row.note : row.subtitle
     Accessible.focusable: clickable
     Accessible.onPressAction: row.activate()
     Keys.onSpacePressed: row.activate()
@@ -100,6 +103,17 @@ Item {
                 font.pixelSize: 14
                 color: Theme.mutedForeground
                 wrapMode: Text.WrapAnywhere
+                Accessible.ignored: true
+            }
+            Basic.Label {
+                objectName: row.objectName + "Note"
+                Layout.fillWidth: true
+                visible: row.note.length > 0
+                text: row.note
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Theme.mutedForeground
+                wrapMode: Text.Wrap
                 Accessible.ignored: true
             }
         }

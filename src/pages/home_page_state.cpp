@@ -50,6 +50,15 @@ void HomePageState::setShown(bool shown)
     _applyShown();
 }
 
+void HomePageState::setVisibleToUser(bool visible)
+{
+    if (_visibleToUser == visible)
+        return;
+    _visibleToUser = visible;
+    _applySpin();
+    Q_EMIT visibleToUserChanged();
+}
+
 void HomePageState::componentComplete()
 {
     _complete = true;
@@ -170,16 +179,26 @@ void HomePageState::_onAgentChanged()
 {
     if (_lifecycle != Lifecycle::Shown)
         return;
-    // The only place the icon starts or stops turning: a screen first shown while
-    // connecting keeps it still until the next change.
-    if (_agentService->isRunning() && !_agentService->isConnected()) {
+    // The only place the agent decides whether the icon turns: a screen first shown
+    // while connecting keeps it still until the next change.
+    _spinWanted = _agentService->isRunning() && !_agentService->isConnected();
+    _applySpin();
+    Q_EMIT changed();
+}
+
+void HomePageState::_applySpin()
+{
+    if (!_spinController)
+        return;
+    // Nobody looking, nothing to turn: a window hidden in the tray for hours while
+    // the console is unreachable would otherwise wake 60 times a second.
+    if (_spinWanted && _visibleToUser) {
         if (_spinController->state() != QAbstractAnimation::Running)
             _spinController->start();
     } else {
         _spinController->stop();
         _spinController->setCurrentTime(0);
     }
-    Q_EMIT changed();
 }
 
 QCoro::Task<> HomePageState::_checkUpdate()

@@ -29,6 +29,9 @@ class HomePageState : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(AgentService *agentService READ agentService WRITE setAgentService NOTIFY changed)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    // The view says whether a user can see the screen: on top of its pages, in a
+    // window neither hidden nor minimised. The icon turns only then.
+    Q_PROPERTY(bool visibleToUser READ visibleToUser WRITE setVisibleToUser NOTIFY visibleToUserChanged)
 
     // "stopped", "connecting" or "connected".
     Q_PROPERTY(QString status READ status NOTIFY changed)
@@ -49,6 +52,8 @@ public:
     // The first true is the first showing; the first false after it closes the
     // screen for good.
     void setShown(bool shown);
+    bool visibleToUser() const { return _visibleToUser; }
+    void setVisibleToUser(bool visible);
 
     QString status() const;
     QString statusText() const;
@@ -70,6 +75,7 @@ public:
 Q_SIGNALS:
     void changed();
     void shownChanged();
+    void visibleToUserChanged();
     void spinTurnChanged();
     // The view opens the settings screen over this one.
     void configRequested();
@@ -88,6 +94,7 @@ private:
     void _openConfig();
     void _showToast(const QString &text);
     void _onAgentChanged();
+    void _applySpin();
     QCoro::Task<> _checkUpdate();
     void _applyShown();
     void _show();
@@ -99,5 +106,8 @@ private:
     UpdateService::Check _checkForUpdate = UpdateService::checkUpdate;
     Lifecycle _lifecycle = Lifecycle::Created;
     bool _wantShown = false;
+    bool _visibleToUser = true;
+    // The agent's last change asked for the connecting icon to turn.
+    bool _spinWanted = false;
     bool _complete = false;
 };

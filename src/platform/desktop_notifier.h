@@ -10,6 +10,10 @@
 class DesktopNotifier
 {
 public:
+    // How much it asks for the user's attention. Many desktops show an information
+    // in their list only, silently; a warning also as a banner.
+    enum class Kind { Information, Warning };
+
     virtual ~DesktopNotifier() = default;
-    virtual void notify(const QString &title, const QString &text) = 0;
+    virtual void notify(const QString &title, const QString &text, Kind kind) = 0;
 };

@@ -11,6 +11,7 @@ struct Registry {
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<LoginStartup> loginStartup;
+    std::shared_ptr<SystemTray> systemTray;
 };
 
 Registry &registry()
@@ -44,6 +45,10 @@ void setLoginStartup(std::shared_ptr<LoginStartup> startup)
 {
     registry().loginStartup = std::move(startup);
 }
+void setSystemTray(std::shared_ptr<SystemTray> tray)
+{
+    registry().systemTray = std::move(tray);
+}
 
 CredentialStore &credentialStore()
 {
@@ -60,5 +65,9 @@ UrlOpener &urlOpener()
 LoginStartup &loginStartup()
 {
     return require(registry().loginStartup, "开机启动设置");
+}
+SystemTray &systemTray()
+{
+    return require(registry().systemTray, "系统托盘");
 }
 }

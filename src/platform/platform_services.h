@@ -6,6 +6,7 @@
 #include "platform/credential_store.h"
 #include "platform/login_startup.h"
 #include "platform/preferences_store.h"
+#include "platform/system_tray.h"
 #include "platform/url_opener.h"
 
 #include <memory>
@@ -18,9 +19,11 @@ void setCredentialStore(std::shared_ptr<CredentialStore> store);
 void setPreferencesStore(std::shared_ptr<PreferencesStore> store);
 void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 void setLoginStartup(std::shared_ptr<LoginStartup> startup);
+void setSystemTray(std::shared_ptr<SystemTray> tray);
 
 CredentialStore &credentialStore();
 PreferencesStore &preferencesStore();
 UrlOpener &urlOpener();
 LoginStartup &loginStartup();
+SystemTray &systemTray();
 }

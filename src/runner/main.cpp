@@ -6,8 +6,10 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
+#include "desktop_system_tray.h"
 #include "no_answer_notice.h"
 #include "platform/platform_registration.h"
+#include "platform/platform_services.h"
 #include "single_instance.h"
 #include "tray_icon.h"
 #include "window_raiser.h"
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
     }
 
     registerPlatformServices();
+    PlatformServices::setSystemTray(std::make_shared<DesktopSystemTray>());
     chooseSceneGraphBackend();
 
     // Started at login: into the tray, where there is one to come back from.

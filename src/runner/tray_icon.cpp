@@ -27,16 +27,20 @@ TrayIcon::TrayIcon(TrayModel &model, QObject *parent)
             _model.openWindow();
     });
     connect(&_model, &TrayModel::changed, this, &TrayIcon::_update);
-    connect(&_model, &TrayModel::messageRequested, this, &TrayIcon::notify);
+    // Only failures come from the model: the user asked for something that did not happen.
+    connect(&_model, &TrayModel::messageRequested, this,
+        [this](const QString &title, const QString &text) { notify(title, text, Kind::Warning); });
     _icon.setContextMenu(&_menu);
     _update();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         _icon.show();
 }
 
-void TrayIcon::notify(const QString &title, const QString &text)
+void TrayIcon::notify(const QString &title, const QString &text, Kind kind)
 {
-    _icon.showMessage(title, text, QSystemTrayIcon::Information);
+    // Qt sends the freedesktop urgency from the icon: Information is 0 (low),
+    // Warning 1 (normal).
+    _icon.showMessage(title, text, kind == Kind::Warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
 }
 
 void TrayIcon::_update()

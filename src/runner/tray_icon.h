@@ -22,7 +22,7 @@ class TrayIcon : public QObject, public DesktopNotifier
 public:
     explicit TrayIcon(TrayModel &model, QObject *parent = nullptr);
 
-    void notify(const QString &title, const QString &text) override;
+    void notify(const QString &title, const QString &text, Kind kind) override;
 
 private:
     friend class TestTrayIcon;

@@ -16,6 +16,9 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 // Loads the real root window offscreen and follows what it shows. With
 // VANTREL_SCREENSHOT_DIR set, every state is also written out as a picture.
 class TestAppWindow : public QObject
@@ -40,6 +43,27 @@ class TestAppWindow : public QObject
     }
 
     void screenshot(const QString &name) { QVERIFY(Screenshots::save(window(), name)); }
+
+    // Every non-empty text the user sees under the item, top to bottom.
+    static QStringList shownTexts(QQuickItem *item)
+    {
+        QList<QQuickItem *> shown;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (!at->property("text").toString().isEmpty())
+                shown << at;
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(item);
+        std::stable_sort(shown.begin(), shown.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        QStringList texts;
+        for (QQuickItem *at : shown)
+            texts << at->property("text").toString();
+        return texts;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -91,10 +115,15 @@ private Q_SLOTS:
         FakeCore::useAsAgentCore("libvantrel_absent_core.so");
         load();
         QVERIFY(find("agentCoreErrorView"));
-        QVERIFY(find("startupErrorText")
-                    ->property("text")
-                    .toString()
-                    .contains(QStringLiteral("libvantrel_absent_core.so")));
+        // The title says it once; below it the file, then the loader's own reason.
+        const QStringList texts = shownTexts(find("agentCoreErrorView"));
+        const QString title = QStringLiteral("无法加载代理核心库");
+        QCOMPARE(texts.filter(title).size(), 1);
+        QCOMPARE(texts.value(0), title);
+        QVERIFY2(texts.contains(QStringLiteral("libvantrel_absent_core.so")), qPrintable(texts.join(u'|')));
+        const QString reason = find("startupErrorText")->property("text").toString();
+        QVERIFY2(reason.contains(QStringLiteral("cannot open shared object file")), qPrintable(reason));
+        QVERIFY(texts.contains(reason));
         screenshot(QStringLiteral("agent-core-error"));
 
         FakeCore::useAsAgentCore();

@@ -139,6 +139,9 @@ private Q_SLOTS:
         QCOMPARE(_notifier.texts,
             QStringList({ QStringLiteral("代理已连接到 http://127.0.0.1:9"),
                 QStringLiteral("与 http://127.0.0.1:9 的连接已断开，正在重新连接...") }));
+        // A loss must reach the user also where a desktop lists an information silently.
+        using Kind = DesktopNotifier::Kind;
+        QCOMPARE(_notifier.kinds, QList<Kind>({ Kind::Information, Kind::Warning }));
     }
 
     void countsFromTheStateWhenGiven()

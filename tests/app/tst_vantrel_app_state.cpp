@@ -348,12 +348,18 @@ private Q_SLOTS:
         // The loader's own reason follows the fixed text.
         QVERIFY(
             state.agentCoreError().size() > QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：").size());
+        // The same failure in parts, for the screen whose title says it already.
+        QCOMPARE(state.agentCoreFile(), QStringLiteral("libvantrel_absent_core.so"));
+        QVERIFY(state.agentCoreError().endsWith(QStringLiteral("：") + state.agentCoreReason()));
+        QVERIFY(!state.agentCoreReason().isEmpty());
 
         FakeCore::useAsAgentCore();
         QSignalSpy changed(&state, &VantrelAppState::stateChanged);
         state.retryAgentCore();
         QVERIFY(state.agentService());
         QCOMPARE(state.agentCoreError(), QString());
+        QCOMPARE(state.agentCoreFile(), QString());
+        QCOMPARE(state.agentCoreReason(), QString());
         QCOMPARE(changed.count(), 1);
         QTRY_VERIFY(!state.agentService()->config().nodeId.isEmpty());
     }

@@ -105,6 +105,13 @@ class TestConfigPage : public QObject
         QQuickItem *text = item("toastText");
         return text && text->isVisible() ? text->property("text").toString() : QString();
     }
+    // The toast as shown: its fill, then the colour of its text.
+    QPair<QColor, QColor> toastColours() const
+    {
+        auto *fill
+            = page()->findChild<QObject *>(QStringLiteral("toast"))->property("background").value<QQuickItem *>();
+        return { fill->property("color").value<QColor>(), item("toastText")->property("color").value<QColor>() };
+    }
 
     // Scrolls the screen until the control is in sight, as a user does before
     // clicking a row below the first cards.
@@ -244,21 +251,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<UpdateInfo>>("result");
         QTest::addColumn<QString>("toast");
+        // A confirmation shows plain, on the screen's own background; a failure in
+        // the error style, light text on red.
+        QTest::addColumn<QColor>("toastFill");
+        QTest::addColumn<QColor>("toastInk");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("same version") << std::optional(sameVersion()) << QStringLiteral("已是最新版本") << false;
-        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接") << false;
-        QTest::newRow("newer version") << std::optional(newerVersion()) << QString() << true;
+        QTest::newRow("same version") << std::optional(sameVersion()) << QStringLiteral("已是最新版本")
+                                      << QColor(0xFFFFFF) << QColor(0x020817) << false;
+        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接")
+                                 << QColor(0xEF4444) << QColor(0xF8FAFC) << false;
+        QTest::newRow("newer version") << std::optional(newerVersion()) << QString() << QColor() << QColor() << true;
     }
     void rowIdleAgainAfterEveryOutcome()
     {
         QFETCH(std::optional<UpdateInfo>, result);
         QFETCH(QString, toast);
+        QFETCH(QColor, toastFill);
+        QFETCH(QColor, toastInk);
         QFETCH(bool, offered);
         _check.result = result;
         show();
         CLICK_ITEM(window(), "updateRow");
         QTRY_VERIFY(!state()->checking());
         QCOMPARE(toastText(), toast);
+        if (!toast.isEmpty())
+            QCOMPARE(toastColours(), qMakePair(toastFill, toastInk));
         QCOMPARE(dialog()->property("visible").toBool(), offered);
         if (offered) {
             QCOMPARE(item("updateDialogLine0")->property("text").toString(), QStringLiteral("最新版本: 1.1.0"));
@@ -380,6 +397,36 @@ private Q_SLOTS:
         node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("false"));
         QVERIFY(!node->state().checked);
+    }
+
+    // Keeping the app in a tray needs one: without it the switch is off, takes no
+    // click, and the row says why.
+    void keepRunningFollowsTheTray_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void keepRunningFollowsTheTray()
+    {
+        QFETCH(bool, tray);
+        _platform->systemTray->available = tray;
+        show();
+        scrollTo("desktopCard");
+        QQuickItem *control = item("keepRunningSwitch");
+        QCOMPARE(control->property("checked").toBool(), tray);
+        QCOMPARE(item("keepRunningRowNote")->isVisible(), !tray);
+        QCOMPARE(item("keepRunningRowNote")->property("text").toString(),
+            tray ? QString() : QStringLiteral("此桌面没有系统托盘"));
+        QCOMPARE(
+            whyNotClickable("keepRunningSwitch"), tray ? QString() : QStringLiteral("'keepRunningSwitch' is disabled"));
+
+        // A click at its place, whatever takes it there.
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+            control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+        QCOMPARE(_platform->preferences->values.value(QStringLiteral("desktop/keepRunningInTray")),
+            tray ? QStringLiteral("false") : QString());
+        QVERIFY(!control->property("checked").toBool());
     }
 
     void refusedOptionKeepsTheSwitch()

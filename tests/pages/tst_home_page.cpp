@@ -15,6 +15,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMap>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -117,6 +119,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        Screenshots::setDark(false);
         _logouts.reset();
         _shown.reset();
         if (_service)
@@ -161,6 +164,81 @@ private Q_SLOTS:
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
         QCOMPARE(text("toggleButton"), QStringLiteral("启动"));
         QCOMPARE(item("statusIcon")->rotation(), 0.0);
+    }
+
+    // The disc and the status text as shown, in either appearance: the status
+    // colour, the fill (tinted while running, the muted background when stopped),
+    // the 2-unit ring at 30 % and the halo at 20 % only while running.
+    void discAndTextAsShown_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QColor>("statusColour");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("stoppedFill");
+        for (const bool dark : { false, true }) {
+            const QColor muted(dark ? 0x94A3B8 : 0x64748B);
+            const QColor background(dark ? 0x020817 : 0xFFFFFF);
+            const QColor stoppedFill(dark ? 0x1E293B : 0xF1F5F9);
+            const char *appearance = dark ? "dark" : "light";
+            QTest::addRow("%s, stopped", appearance) << dark << false << false << muted << background << stoppedFill;
+            QTest::addRow("%s, connecting", appearance)
+                << dark << true << false << QColor(0xF59E0B) << background << stoppedFill;
+            QTest::addRow("%s, connected", appearance)
+                << dark << true << true << QColor(0x22C55E) << background << stoppedFill;
+        }
+    }
+    void discAndTextAsShown()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, running);
+        QFETCH(bool, connected);
+        QFETCH(QColor, statusColour);
+        QFETCH(QColor, background);
+        QFETCH(QColor, stoppedFill);
+        Screenshots::setDark(dark);
+        makeService(serverUrl, {});
+        show();
+        // Through a running state first, so that a stop is a change the disc eases out of.
+        pollStatus(true, false);
+        pollStatus(running, connected);
+        const auto tint = [&statusColour](float alpha) {
+            QColor tinted = statusColour;
+            tinted.setAlphaF(alpha);
+            return tinted;
+        };
+        QQuickItem *disc = item("statusDisc");
+        QQuickItem *halo = item("statusHalo");
+        QTRY_COMPARE(disc->property("color").value<QColor>(), running ? tint(0.1f) : stoppedFill);
+        QTRY_COMPARE(halo->property("color").value<QColor>().alphaF(), running ? 0.2f : 0.f);
+        if (running)
+            QCOMPARE(halo->property("color").value<QColor>(), tint(0.2f));
+        QVERIFY(halo->isVisible());
+        QCOMPARE(halo->opacity(), 1.0);
+        QObject *border = disc->property("border").value<QObject *>();
+        QCOMPARE(border->property("width").toReal(), 2.0);
+        QTRY_COMPARE(border->property("color").value<QColor>(), tint(0.3f));
+        QCOMPARE(color("statusText"), statusColour);
+        QCOMPARE(item("statusIcon")->property("color").value<QColor>(), statusColour);
+        QTRY_COMPARE(color("homePage"), background);
+    }
+
+    // Fill, ring and halo change over 400 ms, no more and no less.
+    void discChangesEaseOver400ms()
+    {
+        makeService(serverUrl, {});
+        show();
+        // Neither a child nor a property of its Behavior: found by its id in the disc's file.
+        QQmlContext *disc = qmlContext(item("statusHalo"));
+        QMap<QString, int> durations;
+        for (const QString &easing : QStringList { "fillEasing", "borderEasing", "haloEasing" }) {
+            QObject *animation = disc->objectForName(easing);
+            durations.insert(easing, animation ? animation->property("duration").toInt() : -1);
+        }
+        const QMap<QString, int> expected { { QStringLiteral("fillEasing"), 400 },
+            { QStringLiteral("borderEasing"), 400 }, { QStringLiteral("haloEasing"), 400 } };
+        QCOMPARE(durations, expected);
     }
 
     void startRefusedShowsTheAgentsText()
@@ -231,12 +309,18 @@ private Q_SLOTS:
         HomePageState *home = state();
         QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
 
+        home->_spinController->setCurrentTime(300);
+
         CLICK_ITEM(window(), "settingsButton");
         QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
         // A page stack takes no clicks while a page slides in or out.
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")),
             QStringLiteral("'toggleButton' is hidden"));
+        // Covered, the icon rests upright: nobody sees it turn.
+        QVERIFY(home->_spinController->state() != QAbstractAnimation::Running);
+        QCOMPARE(home->spinTurn(), 0.0);
+        QCOMPARE(item("statusIcon")->rotation(), 0.0);
 
         CLICK_ITEM(window(), "backButton");
         QTRY_VERIFY(!item("configPage"));
@@ -244,10 +328,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!window()->findChild<QObject *>(QStringLiteral("configPage")));
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());
-        // The same screen, still listening and still turning.
+        // The same screen, still listening and turning again.
         QCOMPARE(state(), home);
         QVERIFY(home->shown());
         QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+        QTRY_VERIFY(item("statusIcon")->rotation() > 0);
         pollStatus(true, true);
         QCOMPARE(text("statusText"), QStringLiteral("已连接"));
     }
@@ -273,6 +358,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
         QVERIFY(item("configPage")->isVisible());
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QString());
+    }
+
+    // The window hidden in the tray, or minimised, while the console cannot be
+    // reached: the icon rests and nothing wakes the app to draw it, for as long as
+    // it stays so. Shown again, it turns again.
+    void spinRestsWhileTheWindowIsAway_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("hidden in the tray") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void spinRestsWhileTheWindowIsAway()
+    {
+        QFETCH(bool, minimise);
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        HomePageState *home = state();
+        QTRY_VERIFY(item("statusIcon")->rotation() > 0);
+        // The disc's easing into amber has ended: from here only the icon moves.
+        const QColor amber(0xF59E0B);
+        QTRY_COMPARE(item("statusHalo")->property("color").value<QColor>(),
+            QColor::fromRgbF(amber.redF(), amber.greenF(), amber.blueF(), 0.2f));
+        QTRY_COMPARE(item("statusDisc")->property("color").value<QColor>(),
+            QColor::fromRgbF(amber.redF(), amber.greenF(), amber.blueF(), 0.1f));
+
+        if (minimise)
+            window()->showMinimized();
+        else
+            window()->hide();
+        QVERIFY(home->_spinController->state() != QAbstractAnimation::Running);
+        QCOMPARE(home->spinTurn(), 0.0);
+
+        // A window still drawn while minimised (as offscreen) draws the upright icon once.
+        QTest::qWait(100);
+        // Then one real second away, counting every turn of the icon and every frame.
+        int turns = 0;
+        int animated = 0;
+        int frames = 0;
+        connect(home, &HomePageState::spinTurnChanged, this, [&turns] { ++turns; });
+        connect(window(), &QQuickWindow::afterAnimating, this, [&animated] { ++animated; });
+        connect(window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QTest::qWait(1000);
+        qInfo("over 1 s %s while connecting: %d turns, %d animation steps, %d frames", QTest::currentDataTag(), turns,
+            animated, frames);
+        QCOMPARE(turns, 0);
+        QCOMPARE(animated, 0);
+        QCOMPARE(frames, 0);
+
+        window()->showNormal();
+        QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
+        QTRY_VERIFY(turns > 0);
     }
 
     void startWithoutTokenAsksForSettings()

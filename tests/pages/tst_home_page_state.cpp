@@ -283,6 +283,33 @@ private Q_SLOTS:
         QCOMPARE(state.spinTurn(), 0.0);
     }
 
+    // Covered by another page or in a hidden window, the icon rests upright; seen
+    // again, it turns again from upright, if the agent still connects.
+    void spinRestsWhileNobodySeesIt()
+    {
+        HomePageState &state = showState();
+        pollStatus(true, false);
+        spin()->setCurrentTime(300);
+
+        state.setVisibleToUser(false);
+        QVERIFY(!spinning());
+        QCOMPARE(state.spinTurn(), 0.0);
+        // Notifications while unseen do not wake it.
+        pollNewLogLine();
+        pollStatus(true, false);
+        QVERIFY(!spinning());
+
+        state.setVisibleToUser(true);
+        QVERIFY(spinning());
+        QCOMPARE(state.spinTurn(), 0.0);
+
+        // Connected while unseen: still when seen again.
+        state.setVisibleToUser(false);
+        pollStatus(true, true);
+        state.setVisibleToUser(true);
+        QVERIFY(!spinning());
+    }
+
     void firstShownWhileConnectingStaysStillUntilTheNextChange()
     {
         _fake.setAnswer("GetStatus", statusAnswer(true, false));
