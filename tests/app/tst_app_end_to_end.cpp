@@ -13,6 +13,7 @@
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
+#include "platform/store_names.h"
 #include "platform/stored_keys.h"
 
 #include <QFile>
@@ -69,10 +70,11 @@ class TestAppEndToEnd : public QObject
         const QQuickItem *root = UserInput::findItem(window(), QStringLiteral("vantrelApp"));
         return root ? qobject_cast<VantrelAppState *>(root->property("state").value<QObject *>()) : nullptr;
     }
+    // The file of this build's console, as the app names it.
     QString preferencesFile() const
     {
-        return QSettings(
-            QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
+            StoreNames::forThisBuild().preferencesApplication)
             .fileName();
     }
 
