@@ -65,6 +65,10 @@ QStringDecoder decoderFor(const QByteArray &contentTypeField)
 // the end (they put in a replacement character) nor for an unpaired surrogate.
 bool isWholeUnicode(const QStringDecoder &decoder, const QByteArray &body, const QString &text)
 {
+    // A charset that Qt decodes through ICU (Shift_JIS, IBM943, ...) has no name of
+    // Qt's own, and is none of the Unicode forms below.
+    if (!decoder.name())
+        return true;
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(decoder.name());
     switch (encoding.value_or(QStringConverter::Utf8)) {
     case QStringConverter::Utf16:
@@ -134,8 +138,11 @@ QString HttpAnswer::text(const QString &answerName) const
 {
     QStringDecoder decoder = decoderFor(header("Content-Type"));
     QString text = decoder.decode(_body);
-    if (decoder.hasError() || !isWholeUnicode(decoder, _body, text))
-        throw DecodingError(answerName, QString::fromLatin1(decoder.name()));
+    if (decoder.hasError() || !isWholeUnicode(decoder, _body, text)) {
+        const QByteArray charset
+            = decoder.name() ? QByteArray(decoder.name()) : parseContentType(header("Content-Type")).charset;
+        throw DecodingError(answerName, QString::fromLatin1(charset));
+    }
     return text;
 }
 
