@@ -19,7 +19,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSystemTrayIcon>
 #include <QWindow>
 
 #include <memory>
@@ -73,8 +72,8 @@ int main(int argc, char *argv[])
     chooseSceneGraphBackend();
 
     // Started at login: into the tray, where there is one to come back from.
-    const bool hidden
-        = QApplication::arguments().contains(QStringLiteral("--hidden")) && QSystemTrayIcon::isSystemTrayAvailable();
+    const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"))
+        && PlatformServices::systemTray().isAvailable();
     QQmlApplicationEngine engine;
     if (hidden)
         engine.setInitialProperties({ { QStringLiteral("visible"), false } });
@@ -91,7 +90,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<DesktopShell> shell;
     if (auto *appState = window->findChild<VantrelAppState *>())
         shell = std::make_unique<DesktopShell>(
-            *window, *appState, tray, trayIcon, [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+            *window, *appState, tray, trayIcon, [] { return PlatformServices::systemTray().isAvailable(); });
     QObject::connect(&tray, &TrayModel::windowRequested, window, [window] { WindowRaiser::bringToFront(*window); });
     // Not quit(), which would first ask the window to close, and the window stays
     // in the tray while the agent runs.
