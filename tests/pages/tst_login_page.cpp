@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "fake_console.h"
 #include "fake_stores.h"
 #include "login_console.h"
@@ -55,7 +56,7 @@ class TestLoginPage : public QObject
     int _successes = 0;
 
     LoginPageState *state() const { return _shown.page()->property("state").value<LoginPageState *>(); }
-    QQuickItem *item(const char *name) const { return UserInput::findItem(_shown.window(), QString::fromLatin1(name)); }
+    QQuickItem *item(const QString &name) const { return UserInput::findItem(_shown.window(), name); }
 
     void show()
     {
@@ -66,14 +67,25 @@ class TestLoginPage : public QObject
         QTRY_COMPARE(_console->requestsTo(sitePath).size(), 1);
     }
 
-    QString whyNotClickable(const char *name) const
+    // Shown once the site's configuration has arrived, which names the site "节点站"
+    // on top of the given keys.
+    void showWithSite(const QByteArray &config)
     {
-        return UserInput::whyNotClickable(_shown.window(), QString::fromLatin1(name));
+        Json site = Json::parse(config.toStdString());
+        site["SITE_NAME"] = "节点站";
+        _console->script(sitePath, ScriptedAnswer::json(200, QByteArray::fromStdString(site.dump())));
+        show();
+        QTRY_COMPARE(item("siteName")->property("text").toString(), QStringLiteral("节点站"));
     }
-    QString click(const char *name) { return UserInput::click(_shown.window(), QString::fromLatin1(name)); }
-    QString type(const char *name, const QString &text)
+
+    QString whyNotClickable(const QString &name) const { return UserInput::whyNotClickable(_shown.window(), name); }
+    QString click(const QString &name) { return UserInput::click(_shown.window(), name); }
+    QString type(const QString &name, const QString &text) { return UserInput::typeInto(_shown.window(), name, text); }
+    // The label a button draws: empty while its spinner stands in for it.
+    QString shownLabel(const QString &button) const
     {
-        return UserInput::typeInto(_shown.window(), QString::fromLatin1(name), text);
+        const auto *label = item(button)->property("contentItem").value<QQuickItem *>();
+        return label->property("color").value<QColor>().alpha() > 0 ? label->property("text").toString() : QString();
     }
 
     void screenshot(const QString &name) { QVERIFY(Screenshots::save(_shown.window(), name)); }
@@ -180,7 +192,11 @@ private Q_SLOTS:
         QCOMPARE(click("tab_otp"), QString());
         QCOMPARE(whyNotClickable("otpSubmitButton"), QStringLiteral("'otpSubmitButton' is disabled"));
         QCOMPARE(click("sendOtpButton"), QString());
-        QTRY_COMPARE(item("sendOtpButton")->property("text").toString(), QStringLiteral("60s"));
+        QTRY_COMPARE(shownLabel("sendOtpButton"), QStringLiteral("60s"));
+        QCOMPARE(whyNotClickable("sendOtpButton"), QStringLiteral("'sendOtpButton' is disabled"));
+        // One real second: the countdown is driven by its timer, not only by its tick.
+        QTRY_COMPARE(shownLabel("sendOtpButton"), QStringLiteral("59s"));
+        QVERIFY(AccessibleTree::contains(_shown.window(), QAccessible::Button, QStringLiteral("59s")));
         QCOMPARE(whyNotClickable("sendOtpButton"), QStringLiteral("'sendOtpButton' is disabled"));
         QCOMPARE(type("otpField", QStringLiteral("123456")), QString());
         QTest::keyClick(_shown.window(), Qt::Key_Enter);
@@ -190,6 +206,181 @@ private Q_SLOTS:
         QTRY_VERIFY(item("otpSubmitButton")->isEnabled());
         QCOMPARE(click("otpSubmitButton"), QString());
         QTRY_COMPARE(_successes, 2);
+    }
+
+    // Enter in the password or code field sends, whatever its button allows: before
+    // a code was sent, and beside a request that still runs.
+    void enterSubmitsWhateverTheButtons_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("codeSent");
+        QTest::addColumn<QByteArray>("held"); // a path the console never answers
+        QTest::addColumn<QString>("running"); // the button that starts it, if any
+        QTest::addColumn<QByteArray>("submitted");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("password while signing in")
+            << "password" << false << signInPath << "passwordSubmitButton" << signInPath << 2;
+        QTest::newRow("code before any was sent") << "otp" << false << QByteArray() << "" << otpSignInPath << 1;
+        QTest::newRow("code while sending one")
+            << "otp" << false << sendOtpPath << "sendOtpButton" << otpSignInPath << 1;
+        QTest::newRow("code while signing in with one")
+            << "otp" << true << otpSignInPath << "otpSubmitButton" << otpSignInPath << 2;
+    }
+    void enterSubmitsWhateverTheButtons()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, codeSent);
+        QFETCH(QByteArray, held);
+        QFETCH(QString, running);
+        QFETCH(QByteArray, submitted);
+        QFETCH(int, requests);
+        const QString field = tab + QStringLiteral("Field");
+        const QString submit = tab + QStringLiteral("SubmitButton");
+        scriptSuccess();
+        if (!held.isEmpty())
+            _console->script(held, ScriptedAnswer::stalling());
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(click(QStringLiteral("tab_") + tab), QString());
+        if (codeSent) {
+            QCOMPARE(click("sendOtpButton"), QString());
+            QTRY_COMPARE(whyNotClickable("otpSubmitButton"), QString());
+        }
+        QCOMPARE(type(field, QStringLiteral("123456")), QString());
+        if (!running.isEmpty()) {
+            QCOMPARE(click(running), QString());
+            QVERIFY(state()->loading());
+        }
+        QCOMPARE(whyNotClickable(submit), u'\'' + submit + QStringLiteral("' is disabled"));
+        QCOMPARE(click(field), QString());
+        QTest::keyClick(_shown.window(), Qt::Key_Return);
+        QTRY_COMPARE(_console->requestsTo(submitted).size(), requests);
+    }
+
+    // The shared busy flag: the spinner stands in for the main button's label while
+    // any request of the tab runs, sending a code included, and goes when it ends.
+    void spinnerWhileRequestRuns_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("spinning");
+        QTest::newRow("password sign-in") << "password"
+                                          << "passwordSubmitButton"
+                                          << "passwordSubmitButton";
+        QTest::newRow("code sign-in") << "otp"
+                                      << "otpSubmitButton"
+                                      << "otpSubmitButton";
+        QTest::newRow("sending a code") << "otp"
+                                        << "sendOtpButton"
+                                        << "otpSubmitButton";
+    }
+    void spinnerWhileRequestRuns()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, spinning);
+        scriptSuccess();
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QCOMPARE(click(QStringLiteral("tab_") + tab), QString());
+        if (tab == u"otp") {
+            QCOMPARE(type("otpField", QStringLiteral("123456")), QString());
+            if (button == u"otpSubmitButton") {
+                QCOMPARE(click("sendOtpButton"), QString());
+                QTRY_COMPARE(whyNotClickable(button), QString());
+            }
+        }
+        const QQuickItem *spinner = item(spinning + QStringLiteral("Spinner"));
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(shownLabel(spinning), QStringLiteral("登录"));
+        QCOMPARE(click(button), QString());
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(shownLabel(spinning), QString());
+        QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(shownLabel(spinning), QStringLiteral("登录"));
+    }
+
+    // A request that runs locks neither the tabs nor the fields.
+    void tabsAndFieldsUsableWhileRequestRuns_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QByteArray>("held"); // never answered
+        QTest::addColumn<QString>("button"); // starts it
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("typed"); // the other tab's field after typing "42" into it
+        QTest::newRow("signing in") << "password" << signInPath << "passwordSubmitButton"
+                                    << "otp"
+                                    << "42";
+        QTest::newRow("sending a code") << "otp" << sendOtpPath << "sendOtpButton"
+                                        << "password"
+                                        << "secret42";
+    }
+    void tabsAndFieldsUsableWhileRequestRuns()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QByteArray, held);
+        QFETCH(QString, button);
+        QFETCH(QString, other);
+        QFETCH(QString, typed);
+        const QString field = other + QStringLiteral("Field");
+        scriptSuccess();
+        _console->script(held, ScriptedAnswer::stalling());
+        show();
+        QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
+        QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
+        QCOMPARE(click(QStringLiteral("tab_") + tab), QString());
+        QCOMPARE(click(button), QString());
+        QTRY_COMPARE(_console->requestsTo(held).size(), 1);
+        QCOMPARE(whyNotClickable(button), u'\'' + button + QStringLiteral("' is disabled"));
+
+        QCOMPARE(click(QStringLiteral("tab_") + other), QString());
+        QVERIFY(item(field)->isVisible());
+        QVERIFY(!item(tab + QStringLiteral("Field"))->isVisible());
+        QCOMPARE(type(field, QStringLiteral("42")), QString());
+        QCOMPARE(item(field)->property("text").toString(), typed);
+        QCOMPARE(state()->property(other.toLatin1()).toString(), typed);
+        QCOMPARE(type("emailField", QStringLiteral(".cn")), QString());
+        QCOMPARE(item("emailField")->property("text").toString(), QStringLiteral("li@example.com.cn"));
+        QCOMPARE(state()->property("email").toString(), QStringLiteral("li@example.com.cn"));
+        QVERIFY(state()->loading());
+    }
+
+    void noticeShownOnlyWithText_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("notice"); // empty: no box
+        QTest::newRow("notice") << QByteArray(R"({"NOTICE":"今晚 22:00 维护"})") << QStringLiteral("今晚 22:00 维护");
+        QTest::newRow("empty notice") << QByteArray(R"({"NOTICE":""})") << QString();
+        QTest::newRow("no notice") << QByteArray("{}") << QString();
+    }
+    void noticeShownOnlyWithText()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, notice);
+        showWithSite(config);
+        QCOMPARE(item("noticeBox")->isVisible(), !notice.isEmpty());
+        if (notice.isEmpty())
+            return;
+        QCOMPARE(item("noticeBoxText")->property("text").toString(), notice);
+        QVERIFY(AccessibleTree::contains(_shown.window(), QAccessible::StaticText, notice));
+    }
+
+    void registerLinkOnlyWhereAllowed_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("why"); // why the link cannot be clicked; empty when it can
+        QTest::newRow("allowed") << QByteArray(R"({"ALLOW_REGISTER":true})") << QString();
+        QTest::newRow("refused") << QByteArray(R"({"ALLOW_REGISTER":false})") << "'registerLink' is hidden";
+    }
+    void registerLinkOnlyWhereAllowed()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, why);
+        showWithSite(config);
+        QCOMPARE(whyNotClickable("registerLink"), why);
+        QCOMPARE(AccessibleTree::contains(_shown.window(), QAccessible::Button, QStringLiteral("没有账户？去注册")),
+            why.isEmpty());
     }
 
     void registerLinkShowsNameField()
