@@ -20,5 +20,9 @@ Basic.StackView {
         objectName: "homePage"
         agentService: stack.agentService
         onLogoutRequested: stack.logoutRequested()
+        onToastRequested: (text, variant) => messages.showToast(text, variant)
+        onUpdateOffered: info => messages.offerUpdate(info)
     }
+
+    WindowMessages { id: messages }
 }

@@ -10,7 +10,7 @@ import Vantrel
 // check, the console's web site, what the agent holds of the connection, and how
 // the app lives on the desktop, with the way to the agent's log. Its
 // back control asks the opener to close it; all state lives in ConfigPageState.
-Rectangle {
+StackPage {
     id: page
 
     property AgentService agentService
@@ -20,17 +20,15 @@ Rectangle {
     // The user asked for the agent's log, a page over this one.
     signal logRequested()
 
-    color: Theme.background
-
     ConfigPageState {
         id: configState
         agentService: page.agentService
-        onToastRequested: (text, variant) => toast.show(text, variant)
-        onUpdateFound: info => updateDialog.offer(info)
+        onToastRequested: (text, variant) => page.results.toast(text, variant)
+        onUpdateFound: info => page.results.offerUpdate(info)
     }
     DesktopOptions {
         id: desktopOptions
-        onWriteFailed: message => toast.show(message, "error")
+        onWriteFailed: message => page.results.toast(message, "error")
     }
 
     RowLayout {
@@ -258,10 +256,4 @@ Rectangle {
             }
         }
     }
-
-    KitToast {
-        id: toast
-        objectName: "toast"
-    }
-    UpdateDialog { id: updateDialog }
 }

@@ -4,25 +4,21 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vantrel
 
 // The home screen: the agent's state, its server and the machine's addresses, and
 // the one button that starts or stops it. All state lives in HomePageState; this
 // only binds and calls.
-Rectangle {
+StackPage {
     id: page
 
     required property AgentService agentService
     readonly property alias state: homeState
-    // The page stack this screen sits at the bottom of, where settings open.
-    readonly property T.StackView stack: T.StackView.view
 
     // The sign-out button: the root signs out at once, without asking.
     signal logoutRequested()
     // The root could not sign out: the error, where the user asked.
-    function showError(text: string) { toast.show(text, "error"); }
-    color: Theme.background
+    function showError(text: string) { page.results.toast(text, "error"); }
 
     HomePageState {
         id: homeState
@@ -145,22 +141,13 @@ Rectangle {
         }
     }
 
-    // Over the whole window, so that it stays in sight when the settings screen opens.
-    KitToast {
-        id: toast
-        objectName: "homeToast"
-        parent: T.Overlay.overlay
-    }
-
     Connections {
         target: homeState
-        function onToastRequested(text: string, variant: string) { toast.show(text, variant); }
+        function onToastRequested(text: string, variant: string) { page.results.toast(text, variant); }
         // Over this screen, which keeps its state below it.
         function onConfigRequested() { page.stack?.push(configPage); }
-        function onUpdateFound(info: updateInfo) { updateDialog.offer(info); }
+        function onUpdateFound(info: updateInfo) { page.results.offerUpdate(info); }
     }
-
-    UpdateDialog { id: updateDialog }
 
     // qmllint disable unqualified
     Component {
@@ -170,6 +157,8 @@ Rectangle {
             agentService: page.agentService
             onBackRequested: page.stack.pop()
             onLogRequested: page.stack.push(logPage)
+            onToastRequested: (text, variant) => page.toastRequested(text, variant)
+            onUpdateOffered: info => page.updateOffered(info)
         }
     }
     Component {
@@ -178,6 +167,7 @@ Rectangle {
             objectName: "logPage"
             agentService: page.agentService
             onBackRequested: page.stack.pop()
+            onToastRequested: (text, variant) => page.toastRequested(text, variant)
         }
     }
     // qmllint enable unqualified

@@ -11,7 +11,7 @@ import Vantrel
 // that selects and copies by mouse and keyboard, follows new lines while the user
 // is at its end and stays where the user reads otherwise; "复制" and "导出". All
 // state lives in LogPageState.
-Rectangle {
+StackPage {
     id: page
 
     property AgentService agentService
@@ -29,13 +29,11 @@ Rectangle {
         return scroller.contentY >= scroller.contentHeight - scroller.height - 2;
     }
 
-    color: Theme.background
-
     LogPageState {
         id: logState
         agentService: page.agentService
         document: logText.textDocument
-        onToastRequested: (text, variant) => toast.show(text, variant)
+        onToastRequested: (text, variant) => page.results.toast(text, variant)
         onReplaceAsked: question => {
             replaceDialog.text = question;
             replaceDialog.open();
@@ -198,10 +196,5 @@ Rectangle {
                 replaceDialog.close();
             }
         }
-    }
-
-    KitToast {
-        id: toast
-        objectName: "toast"
     }
 }

@@ -74,6 +74,7 @@ Q_SIGNALS:
 
 private:
     friend class TestConfigPage;
+    friend class TestHomePage;
 
     QCoro::Task<> _checkUpdate();
     void _setChecking(bool checking);

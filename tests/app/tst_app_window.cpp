@@ -171,7 +171,7 @@ private Q_SLOTS:
     // The home screen's toast as the user sees it: empty while none is shown.
     QString shownToast() const
     {
-        const QQuickItem *text = find("homeToastText");
+        const QQuickItem *text = find("toastText");
         return text && text->isVisible() ? text->property("text").toString() : QString();
     }
 

@@ -8,6 +8,7 @@
 #include "fake_stores.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_check.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
@@ -19,7 +20,6 @@
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -29,42 +29,10 @@
 #include <QTest>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
-
-// Stands in for the update check: counts its calls, remembers the version it was
-// asked about, and ends as scripted, at once or when the test opens its gate.
-struct ScriptedCheck {
-    int calls = 0;
-    QStringList askedAbout;
-    bool hold = false;
-    std::optional<UpdateInfo> result; // none: the check fails with `failure`
-    QString failure = QStringLiteral("无法连接");
-    AnswerGate gate;
-
-    // Not a capturing coroutine lambda: the state that holds the check may be gone
-    // before the check ends, so the frame keeps its own copies.
-    static QCoro::Task<UpdateInfo> run(QPointer<AnswerGate> gate, std::optional<UpdateInfo> result, QString failure)
-    {
-        if (gate)
-            co_await qCoro(gate.data(), &AnswerGate::opened);
-        if (!result)
-            throw std::runtime_error(failure.toStdString());
-        co_return *result;
-    }
-
-    UpdateService::Check check()
-    {
-        return [this](QString current) {
-            ++calls;
-            askedAbout << current;
-            return run(hold ? QPointer<AnswerGate>(&gate) : nullptr, result, failure);
-        };
-    }
-};
 
 UpdateInfo sameVersion()
 {
@@ -109,7 +77,7 @@ class TestConfigPage : public QObject
     QPair<QColor, QColor> toastColours() const
     {
         auto *fill
-            = page()->findChild<QObject *>(QStringLiteral("toast"))->property("background").value<QQuickItem *>();
+            = window()->findChild<QObject *>(QStringLiteral("toast"))->property("background").value<QQuickItem *>();
         return { fill->property("color").value<QColor>(), item("toastText")->property("color").value<QColor>() };
     }
 
@@ -438,7 +406,7 @@ private Q_SLOTS:
         CLICK_ITEM(window(), "notificationsSwitch");
         QVERIFY(item("notificationsSwitch")->property("checked").toBool());
         QTRY_COMPARE(toastText(), QStringLiteral("无法保存偏好设置：/只读/Vantrel.conf"));
-        QCOMPARE(page()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
+        QCOMPARE(window()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
             QStringLiteral("error"));
     }
 
@@ -489,7 +457,7 @@ private Q_SLOTS:
         QVERIFY(!item("loginStartupSwitch")->property("checked").toBool());
         QTRY_COMPARE(toastText(),
             QStringLiteral("无法写入开机启动项：") + folder + QStringLiteral("/com.vantrel.Vantrel.desktop"));
-        QCOMPARE(page()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
+        QCOMPARE(window()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
             QStringLiteral("error"));
     }
 

@@ -7,10 +7,12 @@
 #include "home_agent.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_check.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
 #include "console/update_service.h"
+#include "pages/config_page_state.h"
 #include "pages/home_page_state.h"
 
 #include <QClipboard>
@@ -23,8 +25,11 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <chrono>
+#include <list>
 #include <memory>
+#include <optional>
 
 namespace {
 using HomeAgent::published;
@@ -56,12 +61,15 @@ class TestHomePage : public QObject
     std::unique_ptr<QSignalSpy> _logouts;
     // What the start-up check of the next screen shown finds.
     UpdateService::Check _published;
+    // Checks a test scripts: they outlive the screens that hold them, even when
+    // a test stops half-way.
+    std::list<ScriptedCheck> _checks;
 
     QQuickWindow *window() const { return _shown.window(); }
     QQuickItem *item(const char *name) const { return UserInput::findItem(window(), QString::fromLatin1(name)); }
     HomePageState *state() const { return item("homePage")->property("state").value<HomePageState *>(); }
     // The toast is a popup: not an item of the scene until it shows.
-    QObject *toast() const { return item("homePage")->findChild<QObject *>(QStringLiteral("homeToast")); }
+    QObject *toast() const { return window()->findChild<QObject *>(QStringLiteral("toast")); }
     bool toastShows(const QString &text, const QString &variant) const
     {
         return toast()->property("visible").toBool() && toast()->property("text").toString() == text
@@ -69,6 +77,33 @@ class TestHomePage : public QObject
     }
     QString text(const char *name) const { return item(name)->property("text").toString(); }
     QColor color(const char *name) const { return item(name)->property("color").value<QColor>(); }
+    // How many popups of a kind the user sees in the window at once, whichever
+    // screen made them.
+    int shownPopups(const char *type) const
+    {
+        const QList<QObject *> objects = window()->findChildren<QObject *>();
+        return int(std::count_if(objects.cbegin(), objects.cend(), [type](const QObject *object) {
+            return QByteArray(object->metaObject()->className()).startsWith(type)
+                && object->property("visible").toBool();
+        }));
+    }
+
+    // Opens the settings screen by its button, its update check scripted by `check`.
+    void openSettings(ScriptedCheck &check)
+    {
+        CLICK_ITEM(window(), "settingsButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        window()->findChild<ConfigPageState *>()->_check = check.check();
+    }
+    // Back by the visible back control of the screen in front.
+    void goBack(const QString &backButton, const QString &leaving)
+    {
+        const QString why = UserInput::click(window(), backButton);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QTRY_VERIFY(!window()->findChild<QObject *>(leaving));
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+    }
 
     // A service whose polls only run when the test calls them.
     void makeService(const QString &server, const QStringList &ips)
@@ -122,6 +157,7 @@ private Q_SLOTS:
         Screenshots::setDark(false);
         _logouts.reset();
         _shown.reset();
+        _checks.clear();
         if (_service)
             _service->dispose();
         _service.reset();
@@ -248,7 +284,7 @@ private Q_SLOTS:
         _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
         CLICK_ITEM(window(), "toggleButton");
         QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
-        QVERIFY(item("homeToastText")->isVisible());
+        QVERIFY(item("toastText")->isVisible());
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
     }
 
@@ -263,7 +299,7 @@ private Q_SLOTS:
         CLICK_ITEM(window(), "address_1");
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
         QTRY_VERIFY(toastShows(QStringLiteral("已复制 192.168.1.20"), QStringLiteral("plain")));
-        QVERIFY(item("homeToastText")->isVisible());
+        QVERIFY(item("toastText")->isVisible());
 
         // Hovering shows the hand and, after the tooltip's delay, "点击复制".
         QQuickItem *badge = item("address_0");
@@ -421,7 +457,7 @@ private Q_SLOTS:
         QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
         // The toast stays in sight over the settings screen, in the window's overlay.
         QVERIFY(toastShows(QStringLiteral("请先配置服务器和令牌"), QStringLiteral("error")));
-        QVERIFY(item("homeToastText")->isVisible());
+        QVERIFY(item("toastText")->isVisible());
         QCOMPARE(_fake.callCount("StartAgent"), 0);
     }
 
@@ -430,7 +466,7 @@ private Q_SLOTS:
         _published = [](QString current) { return published(current, QStringLiteral("9.9.9")); };
         makeService(serverUrl, {});
         show();
-        QObject *dialog = item("homePage")->findChild<QObject *>(QStringLiteral("updateDialog"));
+        QObject *dialog = window()->findChild<QObject *>(QStringLiteral("updateDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(text("updateDialogTitle"), QStringLiteral("发现新版本"));
@@ -439,6 +475,108 @@ private Q_SLOTS:
         CLICK_ITEM(window(), "updateLaterButton");
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_COMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")), QString());
+    }
+
+    // The window has one place for toasts: the reason settings opened gives way to
+    // the answer of the check asked for there, instead of lying under it.
+    void oneToastForTheWindow()
+    {
+        _platform->credentials->values.clear();
+        makeService(serverUrl, {});
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QVERIFY(toastShows(QStringLiteral("请先配置服务器和令牌"), QStringLiteral("error")));
+        ScriptedCheck &check = _checks.emplace_back();
+        check.result = UpdateInfo { QStringLiteral("0.0.0-fake"), QStringLiteral("0.0.0-fake"), false, {} };
+        window()->findChild<ConfigPageState *>()->_check = check.check();
+
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_VERIFY(toastShows(QStringLiteral("已是最新版本"), QStringLiteral("plain")));
+        QCOMPARE(shownPopups("KitToast"), 1);
+        QCOMPARE(text("toastText"), QStringLiteral("已是最新版本"));
+    }
+
+    // A check asked for on the settings screen ends while the log page is in front:
+    // nothing lands over the log page; the answer shows once settings is back.
+    void resultWaitsForTheScreenThatAsked_data()
+    {
+        QTest::addColumn<std::optional<UpdateInfo>>("result");
+        QTest::addColumn<QString>("toast");
+        const UpdateInfo newer { QStringLiteral("0.0.0-fake"), QStringLiteral("1.1.0"), true,
+            QStringLiteral("https://download.vantrel.example/app/vantrel.deb") };
+        const UpdateInfo same { QStringLiteral("0.0.0-fake"), QStringLiteral("0.0.0-fake"), false, {} };
+        QTest::newRow("same version") << std::optional(same) << QStringLiteral("已是最新版本");
+        QTest::newRow("failure") << std::optional<UpdateInfo>() << QStringLiteral("检查更新失败: 无法连接");
+        QTest::newRow("newer version") << std::optional(newer) << QString();
+    }
+    void resultWaitsForTheScreenThatAsked()
+    {
+        QFETCH(std::optional<UpdateInfo>, result);
+        QFETCH(QString, toast);
+        makeService(serverUrl, {});
+        show();
+        ScriptedCheck &check = _checks.emplace_back();
+        check.hold = true;
+        check.result = result;
+        openSettings(check);
+        CLICK_ITEM(window(), "updateRow");
+        QCOMPARE(check.calls, 1);
+        QQuickItem *scroller = item("configScroller");
+        scroller->setProperty(
+            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+        CLICK_ITEM(window(), "logRow");
+        QTRY_VERIFY(item("logPage") && item("logPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+
+        auto *settings = window()->findChild<ConfigPageState *>();
+        Q_EMIT check.gate.opened();
+        QTRY_VERIFY(!settings->checking());
+        QCOMPARE(shownPopups("KitToast"), 0);
+        QCOMPARE(shownPopups("UpdateDialog"), 0);
+        QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logBackButton")), QString());
+
+        goBack(QStringLiteral("logBackButton"), QStringLiteral("logPage"));
+        if (toast.isEmpty()) {
+            QTRY_COMPARE(shownPopups("UpdateDialog"), 1);
+            QCOMPARE(text("updateDialogLine0"), QStringLiteral("最新版本: 1.1.0"));
+        } else {
+            QTRY_COMPARE(text("toastText"), toast);
+            QVERIFY(item("toastText")->isVisible());
+            QCOMPARE(shownPopups("UpdateDialog"), 0);
+        }
+    }
+
+    // A late start-up check ends while settings shows its own offer: one dialog,
+    // the one of the screen in front; the home screen's offer follows it home.
+    void oneUpdateDialogAtATime()
+    {
+        ScriptedCheck &startup = _checks.emplace_back();
+        startup.hold = true;
+        startup.result = UpdateInfo { QStringLiteral("0.0.0-fake"), QStringLiteral("9.9.9"), true,
+            QStringLiteral("https://download.vantrel.example/app/vantrel.deb") };
+        _published = startup.check();
+        makeService(serverUrl, {});
+        show();
+        QTRY_COMPARE(startup.calls, 1);
+        ScriptedCheck &manual = _checks.emplace_back();
+        manual.result = UpdateInfo { QStringLiteral("0.0.0-fake"), QStringLiteral("1.1.0"), true,
+            QStringLiteral("https://download.vantrel.example/app/vantrel.deb") };
+        openSettings(manual);
+        CLICK_ITEM(window(), "updateRow");
+        QTRY_COMPARE(shownPopups("UpdateDialog"), 1);
+
+        Q_EMIT startup.gate.opened();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownPopups("UpdateDialog"), 1);
+        QCOMPARE(text("updateDialogLine0"), QStringLiteral("最新版本: 1.1.0"));
+
+        CLICK_ITEM(window(), "updateLaterButton");
+        QTRY_COMPARE(shownPopups("UpdateDialog"), 0);
+        goBack(QStringLiteral("backButton"), QStringLiteral("configPage"));
+        QTRY_COMPARE(shownPopups("UpdateDialog"), 1);
+        QCOMPARE(text("updateDialogLine0"), QStringLiteral("最新版本: 9.9.9"));
     }
 
     void signOutCallsTheRootAtOnce()

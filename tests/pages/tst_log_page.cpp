@@ -315,7 +315,7 @@ private Q_SLOTS:
         QTRY_COMPARE(toastText(), QStringLiteral("导出失败: 无法写入 ") + path);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList { QStringLiteral("blocked") });
-        QCOMPARE(page()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
+        QCOMPARE(window()->findChild<QObject *>(QStringLiteral("toast"))->property("variant").toString(),
             QStringLiteral("error"));
     }
 
