@@ -21,6 +21,8 @@ public:
     static NetworkError unreachable(Peer peer, const QString &reason);
     static NetworkError timedOut(Peer peer);
     static NetworkError tooLarge(Peer peer);
+    // Nothing was sent: the application has not started or is ending.
+    static NetworkError noApplication();
 
 private:
     explicit NetworkError(const QString &text);
