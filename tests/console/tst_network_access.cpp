@@ -58,8 +58,8 @@ Attempt askForManager()
 // The manager is the running application's, and no request is made while none
 // runs. A manager made without an application belongs to nobody, and Qt Network
 // ties its own clean-up to that missing application: it says so on standard error
-// ("QObject::connect(QObject, Unknown): invalid nullptr parameter"), which a user
-// saw as the app ended.
+// ("QObject::connect(QObject, Unknown): invalid nullptr parameter"), the last
+// thing a user would see of an app that ends.
 class TestNetworkAccess : public QObject
 {
     Q_OBJECT
