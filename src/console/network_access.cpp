@@ -3,6 +3,8 @@
 
 #include "console/network_access.h"
 
+#include "console/network_error.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -29,9 +31,14 @@ public:
 QNetworkAccessManager &NetworkAccess::manager()
 {
     static QPointer<QNetworkAccessManager> instance;
+    // The application deletes the manager as it ends, and a later call would
+    // otherwise make another one, without an owner.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        throw NetworkError::noApplication();
     if (!instance) {
         QNetworkProxyFactory::setUseSystemConfiguration(true);
-        instance = new QNetworkAccessManager(QCoreApplication::instance());
+        instance = new QNetworkAccessManager(application);
         instance->setCookieJar(new NoCookieJar(instance));
         instance->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }

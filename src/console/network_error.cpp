@@ -36,3 +36,8 @@ NetworkError NetworkError::tooLarge(Peer peer)
 {
     return NetworkError(QStringLiteral("%1的响应过大，已停止读取").arg(nameOf(peer)));
 }
+
+NetworkError NetworkError::noApplication()
+{
+    return NetworkError(QStringLiteral("应用未在运行，请求没有发出"));
+}

@@ -9,8 +9,9 @@
 
 // The console or the download server could not be reached, did not answer in
 // time, sent more than an answer may hold, or the connection broke before a
-// complete answer arrived. The text names which of them failed, and never carries
-// a cookie, a token or any byte of an answer.
+// complete answer arrived; or the request never went out, as no application
+// ran. The text names which of them failed, and never carries a cookie, a token
+// or any byte of an answer.
 class NetworkError : public std::runtime_error
 {
 public:
@@ -21,6 +22,8 @@ public:
     static NetworkError unreachable(Peer peer, const QString &reason);
     static NetworkError timedOut(Peer peer);
     static NetworkError tooLarge(Peer peer);
+    // Nothing was sent: the application has not started or is ending.
+    static NetworkError noApplication();
 
 private:
     explicit NetworkError(const QString &text);

@@ -6,8 +6,11 @@
 # no tray here; a second launch ends at once and leaves that one window, now with
 # the keyboard focus, asked for from the window manager with the time of the
 # second launch's startup id, whose startup feedback it ends; closing
-# the window ends the process with status 0. A launch that reaches no answering
-# copy says why nothing opened, on standard error and in a box, and ends with 1.
+# the window ends the process with status 0, also right after a sign-in the
+# console refused and while the next one is still under way, and the process
+# writes nothing, on standard output nor on standard error, from start to end.
+# A launch that reaches no answering copy says why nothing opened, on standard
+# error and in a box, and ends with 1.
 #   smoke_launcher.py <path to vantrel>
 import ctypes
 import os
@@ -62,6 +65,17 @@ x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
 x11.XPending.argtypes = [ctypes.c_void_p]
 x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
 x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(ctypes.c_ulong)]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
+xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 IS_VIEWABLE = 2
 CLIENT_MESSAGE = 33
 SUBSTRUCTURE_NOTIFY = 1 << 19
@@ -100,6 +114,28 @@ def close(display, window):
     event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
+
+
+def click(display, window, x, y):
+    """A click of the first button at a point of the window, as the user's mouse makes it."""
+    root_x, root_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    x11.XTranslateCoordinates(display, window, x11.XDefaultRootWindow(display), x, y, ctypes.byref(root_x),
+                              ctypes.byref(root_y), ctypes.byref(child))
+    xtest.XTestFakeMotionEvent(display, -1, root_x.value, root_y.value, 0)
+    for pressed in (1, 0):
+        xtest.XTestFakeButtonEvent(display, 1, pressed, 0)
+    x11.XFlush(display)
+    time.sleep(0.2)
+
+
+def type_keys(display, *keys):
+    """Keys pressed and released one after the other, by their X names ("a", "Return")."""
+    for key in keys:
+        code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key.encode()))
+        for pressed in (1, 0):
+            xtest.XTestFakeKeyEvent(display, code, pressed, 0)
+        x11.XFlush(display)
+        time.sleep(0.02)
 
 
 def focus(display):
@@ -182,7 +218,8 @@ def start_display(log):
              + log.read().decode(errors="replace").replace("\n", " / "))
 
 
-with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_log:
+with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_log, \
+        tempfile.TemporaryFile() as first_output:
     xvfb, number, display = start_display(xvfb_log)
     env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
     # Its own runtime folder, so the single-instance lock is this test's alone.
@@ -193,7 +230,8 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
     try:
         # As the login autostart entry starts it; this display has no tray to start
         # hidden in, so the window shows all the same.
-        first = subprocess.Popen([vantrel, "--hidden"], env=env)
+        # All it writes, on both streams, from its start to its end.
+        first = subprocess.Popen([vantrel, "--hidden"], env=env, stdout=first_output, stderr=subprocess.STDOUT)
         windows = until(lambda: shown_windows(display, "Vantrel"), "the first launch shows a window titled Vantrel")
         if len(windows) != 1:
             sys.exit(f"FAIL: the first launch shows {len(windows)} windows titled Vantrel")
@@ -234,11 +272,27 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
             sys.exit("FAIL: the launch that reached no running copy said nothing on standard error: "
                      + told_err.decode(errors="replace"))
 
+        # Signed out, the window shows the login screen: the e-mail field, and the
+        # password field below it, where they stand before any answer moves them.
+        # The build's console, on this machine, refuses the sign-in: none runs
+        # there, or it knows no such account. A second one goes out and the window
+        # is closed while it is under way.
+        click(display, windows[0], 200, 395)
+        type_keys(display, *"nobody")
+        click(display, windows[0], 200, 443)
+        type_keys(display, *"wrong", "Return")
+        time.sleep(2)
+        type_keys(display, "Return")
         close(display, windows[0])
         status = first.wait(timeout=DEADLINE)
         first = None
         if status != 0:
             sys.exit(f"FAIL: closing the window ended the process with status {status}")
+        first_output.seek(0)
+        written = first_output.read()
+        if written:
+            sys.exit("FAIL: the app wrote on its output between its start and its end:\n"
+                     + written.decode(errors="replace"))
         print("launcher smoke test: ok")
     finally:
         if first is not None:
