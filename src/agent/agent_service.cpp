@@ -22,6 +22,19 @@ namespace {
 
 const QString signedOutText = QStringLiteral("已退出登录，请重新登录后再启动");
 const QString loadFailedPrefix = QStringLiteral("无法读取登录信息：");
+const QString stopFailedText = QStringLiteral("无法停止代理");
+const QString restartingText = QStringLiteral("本机地址已变化（%1 → %2），正在用新地址重新启动代理");
+
+QString addressList(const QStringList &addresses)
+{
+    return addresses.isEmpty() ? QStringLiteral("无") : addresses.join(QStringLiteral(", "));
+}
+
+QStringList sorted(QStringList addresses)
+{
+    addresses.sort();
+    return addresses;
+}
 
 }
 
@@ -143,6 +156,7 @@ QCoro::Task<Json> AgentService::start()
     _config.connectIp = _getLocalIPs();
     Json answer = _agentCore.startAgent(_config.toJson());
     if (AgentAnswers::succeeded(answer)) {
+        _startedWith = _config.connectIp;
         _isRunning = true;
         _startPolling();
         _notify();
@@ -160,6 +174,42 @@ Json AgentService::stop()
         _notify();
     }
     return answer;
+}
+
+void AgentService::refreshAddresses()
+{
+    QStringList now = _getLocalIPs();
+    if (now == _config.connectIp)
+        return;
+    _config.connectIp = std::move(now);
+    _notify();
+}
+
+bool AgentService::addressesMoved() const
+{
+    return _isRunning && sorted(_config.connectIp) != sorted(_startedWith);
+}
+
+QCoro::Task<> AgentService::restartWithNewAddresses()
+{
+    if (!addressesMoved() || _signedOut)
+        co_return;
+    _appendLogs({ restartingText.arg(addressList(_startedWith), addressList(_config.connectIp)) });
+    const Json stopped = _agentCore.stopAgent();
+    if (!AgentAnswers::succeeded(stopped)) {
+        const QString error = AgentAnswers::errorText(stopped);
+        Q_EMIT restartFailed(error.isEmpty() ? stopFailedText : error);
+        co_return;
+    }
+    // No notification in between: the user sees "connecting" again, not a stop.
+    _isRunning = false;
+    _isConnected = false;
+    _stopPolling();
+    const Json answer = co_await start();
+    if (!AgentAnswers::succeeded(answer))
+        _notify();
+    if (const QString error = AgentAnswers::errorText(answer); !error.isEmpty())
+        Q_EMIT restartFailed(error);
 }
 
 void AgentService::dispose()
@@ -232,10 +282,15 @@ void AgentService::_pollLogs()
     // An answer without lines moves nothing, not even the offset it carries.
     if (lines.isEmpty())
         return;
+    _logOffset = next;
+    _appendLogs(lines);
+}
+
+void AgentService::_appendLogs(const QStringList &lines)
+{
     _logs += lines;
     if (_logs.size() > maxLogLines)
         _logs.remove(0, _logs.size() - maxLogLines);
-    _logOffset = next;
     _notify();
 }
 

@@ -85,6 +85,21 @@ public:
     void cancelSignOut();
     bool isSignedOut() const { return _signedOut; }
 
+    // The machine's network moved on: the addresses read again, notified when they
+    // differ from the ones shown. A running agent keeps the ones it was started with.
+    void refreshAddresses();
+    // What the running agent was given at its start.
+    const QStringList &startedWith() const { return _startedWith; }
+    // The agent runs with addresses the machine no longer has, as a set: the same
+    // addresses in another order are no move.
+    bool addressesMoved() const;
+    // A configuration load runs, which a start would wait for.
+    bool isLoading() const { return _loadsRunning > 0; }
+    // Stops the running agent and starts it again with the machine's addresses of
+    // now, saying why in the log. What goes wrong ends in restartFailed, with the
+    // text the start button would show.
+    QCoro::Task<> restartWithNewAddresses();
+
     // Called synchronously, in the order of registration, at every notification.
     ListenerId addListener(Listener listener);
     void removeListener(const ListenerId &id);
@@ -93,6 +108,8 @@ Q_SIGNALS:
     void changed();
     // A configuration load has ended, well or not.
     void configLoadEnded();
+    // A restart for new addresses did not leave the agent running as asked.
+    void restartFailed(const QString &error);
 
 private:
     friend class TestAgentService;
@@ -108,6 +125,7 @@ private:
     friend class TestCloseToTray;
     friend class TestConnectionNotifications;
     friend class TestDesktopShell;
+    friend class TestAddressFollower;
 
     QCoro::Task<> _loadConfig();
     QCoro::Task<std::optional<QString>> _readToken();
@@ -116,6 +134,7 @@ private:
     void _stopPolling();
     void _pollStatus();
     void _pollLogs();
+    void _appendLogs(const QStringList &lines);
     void _notify();
     QTimer *_makeTimer(std::chrono::milliseconds interval, const char *where, void (AgentService::*poll)());
 
@@ -127,6 +146,7 @@ private:
     PollIntervals _intervals;
     AgentConfig _config;
     QStringList _logs;
+    QStringList _startedWith;
     QTimer *_statusTimer = nullptr;
     QTimer *_logTimer = nullptr;
     bool _disposed = false;

@@ -3,10 +3,12 @@
 
 #include "app/vantrel_app_state.h"
 
+#include "agent/address_follower.h"
 #include "agent/agent_answers.h"
 #include "agent/agent_core_error.h"
 #include "common/error_text.h"
 #include "common/uncaught_error.h"
+#include "platform/platform_services.h"
 
 #include <QPointer>
 
@@ -30,6 +32,9 @@ std::unique_ptr<AgentService> VantrelAppState::_openAgentCore()
     // shows the loader's reason and offers to try again.
     try {
         auto service = std::make_unique<AgentService>();
+        // Gone with the service it follows.
+        if (NetworkChanges *changes = PlatformServices::networkChanges())
+            new AddressFollower(*service, *changes, service.get());
         _agentCoreError.clear();
         _agentCoreFile.clear();
         _agentCoreReason.clear();

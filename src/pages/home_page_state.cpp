@@ -87,6 +87,8 @@ void HomePageState::_show()
     _spinController->setLoopCount(-1);
     connect(_spinController, &QVariantAnimation::valueChanged, this, &HomePageState::spinTurnChanged);
     _listener = _agentService->addListener([this] { _onAgentChanged(); });
+    // A restart the network asked for fails as a press of the start button does.
+    _restartFailures = connect(_agentService, &AgentService::restartFailed, this, &HomePageState::_showToast);
     // Once the showing is done: a dialog needs the screen in its window to open over.
     QMetaObject::invokeMethod(
         this,
@@ -103,6 +105,7 @@ void HomePageState::_close()
     _lifecycle = Lifecycle::Closed;
     if (_agentService)
         _agentService->removeListener(_listener);
+    disconnect(_restartFailures);
     delete _spinController;
     _spinController = nullptr;
     Q_EMIT shownChanged();

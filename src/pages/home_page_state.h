@@ -102,6 +102,7 @@ private:
 
     QPointer<AgentService> _agentService;
     AgentService::ListenerId _listener;
+    QMetaObject::Connection _restartFailures;
     QVariantAnimation *_spinController = nullptr;
     UpdateService::Check _checkForUpdate = UpdateService::checkUpdate;
     Lifecycle _lifecycle = Lifecycle::Created;

@@ -15,6 +15,11 @@
 #include "platform/xdg_autostart.h"
 #endif
 #include "platform/platform_services.h"
+#if defined(Q_OS_LINUX)
+#include "platform/netlink_network_changes.h"
+#else
+#include "platform/qt_network_changes.h"
+#endif
 #include "platform/settings_preferences_store.h"
 #include "platform/store_names.h"
 
@@ -48,5 +53,12 @@ void registerPlatformServices()
     });
     registerPlatformService("credential store", [&names] {
         PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>(names.credentialService));
+    });
+    registerPlatformService("network change monitor", [] {
+#if defined(Q_OS_LINUX)
+        PlatformServices::setNetworkChanges(std::make_shared<NetlinkNetworkChanges>());
+#else
+        PlatformServices::setNetworkChanges(std::make_shared<QtNetworkChanges>());
+#endif
     });
 }

@@ -12,6 +12,7 @@ struct Registry {
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<LoginStartup> loginStartup;
     std::shared_ptr<SystemTray> systemTray;
+    std::shared_ptr<NetworkChanges> networkChanges;
 };
 
 Registry &registry()
@@ -49,6 +50,10 @@ void setSystemTray(std::shared_ptr<SystemTray> tray)
 {
     registry().systemTray = std::move(tray);
 }
+void setNetworkChanges(std::shared_ptr<NetworkChanges> changes)
+{
+    registry().networkChanges = std::move(changes);
+}
 
 CredentialStore &credentialStore()
 {
@@ -69,5 +74,9 @@ LoginStartup &loginStartup()
 SystemTray &systemTray()
 {
     return require(registry().systemTray, "系统托盘");
+}
+NetworkChanges *networkChanges()
+{
+    return registry().networkChanges.get();
 }
 }

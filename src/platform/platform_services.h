@@ -5,6 +5,7 @@
 
 #include "platform/credential_store.h"
 #include "platform/login_startup.h"
+#include "platform/network_changes.h"
 #include "platform/preferences_store.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -20,10 +21,14 @@ void setPreferencesStore(std::shared_ptr<PreferencesStore> store);
 void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 void setLoginStartup(std::shared_ptr<LoginStartup> startup);
 void setSystemTray(std::shared_ptr<SystemTray> tray);
+void setNetworkChanges(std::shared_ptr<NetworkChanges> changes);
 
 CredentialStore &credentialStore();
 PreferencesStore &preferencesStore();
 UrlOpener &urlOpener();
 LoginStartup &loginStartup();
 SystemTray &systemTray();
+// Optional, unlike the others: without it the addresses are read at each start
+// only, as before; null when none is registered.
+NetworkChanges *networkChanges();
 }

@@ -11,6 +11,7 @@
 #include "user_input.h"
 
 #include "agent/agent_service.h"
+#include "common/uncaught_error.h"
 #include "console/update_service.h"
 #include "pages/config_page_state.h"
 #include "pages/home_page_state.h"
@@ -283,6 +284,24 @@ private Q_SLOTS:
         show();
         _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
         CLICK_ITEM(window(), "toggleButton");
+        QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
+        QVERIFY(item("toastText")->isVisible());
+        QCOMPARE(text("statusText"), QStringLiteral("未连接"));
+    }
+
+    // The network moved and the agent's restart with the new addresses failed: the
+    // user reads why as after a press of "启动", and sees it stopped.
+    void failedRestartShowsAsAFailedStart()
+    {
+        makeService(serverUrl, { QStringLiteral("10.0.0.2") });
+        show();
+        CLICK_ITEM(window(), "toggleButton");
+        QTRY_COMPARE(text("statusText"), QStringLiteral("连接中..."));
+        _service->_addressSource = [] { return addresses({ QStringLiteral("192.168.1.5") }); };
+        _service->refreshAddresses();
+        QCOMPARE(text("address_0"), QStringLiteral("192.168.1.5"));
+        _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
+        runDetached("restart", _service->restartWithNewAddresses());
         QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
         QVERIFY(item("toastText")->isVisible());
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));

@@ -61,6 +61,7 @@ private Q_SLOTS:
         PlatformServices::preferencesStore();
         PlatformServices::urlOpener();
         PlatformServices::loginStartup();
+        QVERIFY(PlatformServices::networkChanges());
     }
 };
 
