@@ -95,6 +95,8 @@ Q_SIGNALS:
     void configLoadEnded();
 
 private:
+    // The service that the tests of the agent's state drive, polled when they say.
+    friend class HomeAgent;
     friend class TestAgentService;
     friend class TestAgentConfig;
     friend class TestAgentServiceRealCore;
@@ -102,11 +104,7 @@ private:
     friend class FuzzAgentService;
     friend class TestAgentPollingResources;
     friend class TestHomePageState;
-    friend class TestHomePage;
     friend class TestLogPage;
-    friend class TestTrayModel;
-    friend class TestCloseToTray;
-    friend class TestConnectionNotifications;
     friend class TestDesktopShell;
 
     QCoro::Task<> _loadConfig();
