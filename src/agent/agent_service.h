@@ -97,7 +97,10 @@ Q_SIGNALS:
 private:
     // The service that the tests of the agent's state drive, polled when they say.
     friend class HomeAgent;
-    friend class TestAgentService;
+    friend class TestAgentServiceNotifications;
+    friend class TestAgentServicePolling;
+    friend class TestAgentServiceLogs;
+    friend class TestAgentServiceFailures;
     friend class TestAgentConfig;
     friend class TestAgentServiceRealCore;
     friend class AgentPollingBench;
