@@ -96,7 +96,7 @@ Q_SIGNALS:
 
 private:
     // The service that the tests of the agent's state drive, polled when they say.
-    friend class HomeAgent;
+    friend class ScriptedAgent;
     friend class TestAgentServiceNotifications;
     friend class TestAgentServicePolling;
     friend class TestAgentServiceLogs;

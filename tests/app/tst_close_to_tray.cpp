@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "fake_desktop_notifier.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/close_to_tray.h"
 #include "app/desktop_options.h"
@@ -20,7 +20,7 @@ class TestCloseToTray : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
     FakeDesktopNotifier _notifier;
     bool _trayAvailable = true;
 

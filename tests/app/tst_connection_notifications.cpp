@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "fake_desktop_notifier.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/connection_notifications.h"
 #include "app/desktop_options.h"
@@ -21,7 +21,7 @@ class TestConnectionNotifications : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
     FakeDesktopNotifier _notifier;
     std::chrono::steady_clock::time_point _now;
     bool _homeInFront = false;

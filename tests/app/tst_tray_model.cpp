@@ -3,8 +3,8 @@
 
 #include "await_task.h"
 #include "captured_log.h"
-#include "home_agent.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 
 #include "app/tray_model.h"
 
@@ -24,7 +24,7 @@ class TestTrayModel : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
     std::unique_ptr<TrayModel> _model;
     // What the tray asked for, in order: "message:<title>:<text>", "window", "quit".
     QStringList _asked;
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("stops");
         QTest::addColumn<bool>("runningAfter");
 
-        const QString server = HomeAgent::serverUrl;
+        const QString server = ScriptedAgent::serverUrl;
         const QStringList nothing;
         const QByteArray started = R"({"status":"started"})";
         QTest::newRow("running: stopped")

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "accessible_tree.h"
-#include "home_agent.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
@@ -45,7 +45,7 @@ class TestHomePage : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
     PageWindow _shown;
     std::unique_ptr<QSignalSpy> _logouts;
     // What the start-up check of the next screen shown finds.
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void init()
     {
         _agent.reset();
-        _published = [](QString current) { return HomeAgent::published(current, current); };
+        _published = [](QString current) { return ScriptedAgent::published(current, current); };
     }
     void cleanup()
     {
@@ -405,7 +405,7 @@ private Q_SLOTS:
 
     void startupCheckOffersANewerVersion()
     {
-        _published = [](QString current) { return HomeAgent::published(current, QStringLiteral("9.9.9")); };
+        _published = [](QString current) { return ScriptedAgent::published(current, QStringLiteral("9.9.9")); };
         makeService(serverUrl, {});
         show();
         QObject *dialog = item("homePage")->findChild<QObject *>(QStringLiteral("updateDialog"));

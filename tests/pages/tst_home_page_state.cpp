@@ -3,7 +3,7 @@
 
 #include "captured_log.h"
 #include "fake_console.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "agent/agent_service.h"
 #include "console/update_service.h"
@@ -32,7 +32,7 @@ class TestHomePageState : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
     std::unique_ptr<HomePageState> _state;
     // What the screen showed, in order: "error:<text>", "plain:<text>", "config",
     // "update:<latest>".
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void init()
     {
         _shown.clear();
-        _check = [](QString current) { return HomeAgent::published(current, current); };
+        _check = [](QString current) { return ScriptedAgent::published(current, current); };
         QVERIFY(_agent.load());
     }
     void cleanup()
@@ -129,7 +129,7 @@ private Q_SLOTS:
         _agent.service->reloadConfig();
         QVERIFY(reloaded.wait());
         QCOMPARE(redrawn.count(), 1);
-        QCOMPARE(state.server(), HomeAgent::serverUrl);
+        QCOMPARE(state.server(), ScriptedAgent::serverUrl);
         QCOMPARE(state.connectIp(), QStringList({ QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") }));
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("stops");
         QTest::addColumn<bool>("runningAfter");
 
-        const QString server = HomeAgent::serverUrl;
+        const QString server = ScriptedAgent::serverUrl;
         const QStringList nothing;
         QTest::newRow("running: stopped")
             << server << "t" << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;

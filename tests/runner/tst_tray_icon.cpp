@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/tray_model.h"
 #include "tray_icon.h"
@@ -19,7 +19,7 @@ class TestTrayIcon : public QObject
 {
     Q_OBJECT
 
-    HomeAgent _agent;
+    ScriptedAgent _agent;
 
     static QStringList entries(const TrayIcon &icon)
     {
