@@ -97,6 +97,7 @@ Q_SIGNALS:
 private:
     // The service that the tests of the agent's state drive, polled when they say.
     friend class ScriptedAgent;
+    friend class AgentServiceTest;
     friend class TestAgentServiceNotifications;
     friend class TestAgentServicePolling;
     friend class TestAgentServiceLogs;

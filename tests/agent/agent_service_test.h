@@ -59,6 +59,13 @@ class AgentServiceTest : public QObject
 protected:
     FakeCore _fake;
 
+    // The agent reports this at a status poll, run now.
+    void pollStatus(AgentService &service, const char *answer)
+    {
+        _fake.setAnswer("GetStatus", answer);
+        service._pollStatus();
+    }
+
 private Q_SLOTS:
     void initTestCase() { FakeCore::useAsAgentCore(); }
     void init() { _fake.reset(); }

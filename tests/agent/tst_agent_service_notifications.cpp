@@ -14,12 +14,6 @@ class TestAgentServiceNotifications : public AgentServiceTest
 {
     Q_OBJECT
 
-    void pollStatus(AgentService &service, const char *answer)
-    {
-        _fake.setAnswer("GetStatus", answer);
-        service._pollStatus();
-    }
-
 private Q_SLOTS:
     void operationNotifies_data()
     {

@@ -17,12 +17,6 @@ class TestAgentServicePolling : public AgentServiceTest
 {
     Q_OBJECT
 
-    void pollStatus(AgentService &service, const char *answer)
-    {
-        _fake.setAnswer("GetStatus", answer);
-        service._pollStatus();
-    }
-
 private Q_SLOTS:
     void newStartReplacesTimersAndStopEndsThem()
     {
