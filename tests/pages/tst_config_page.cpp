@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "await_task.h"
 #include "captured_log.h"
 #include "fake_console.h"
@@ -31,6 +32,8 @@
 #include <stdexcept>
 
 namespace {
+
+using AccessibleTree::presents;
 
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 
@@ -527,23 +530,20 @@ private Q_SLOTS:
     {
         _check.hold = true;
         show();
-        const auto check = [this](const char *name, QAccessible::Role role, const QString &text) {
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item(name));
-            return node && node->role() == role && node->text(QAccessible::Name) == text;
-        };
-        QVERIFY(check("backButton", QAccessible::Button, QStringLiteral("返回")));
-        QVERIFY(check("versionRow", QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
-        QVERIFY(check("updateRow", QAccessible::Button, QStringLiteral("检查更新")));
-        QVERIFY(check("websiteRow", QAccessible::Button, QStringLiteral("官网")));
-        QVERIFY(check("consoleRow", QAccessible::StaticText, QStringLiteral("控制台地址: http://127.0.0.1:9")));
-        QVERIFY(check("tokenRow", QAccessible::StaticText, QStringLiteral("代理令牌: 未保存")));
-        QVERIFY(check("nodeIdRow", QAccessible::Button, QStringLiteral("节点标识")));
+        QVERIFY(presents(item("backButton"), QAccessible::Button, QStringLiteral("返回")));
+        QVERIFY(presents(item("versionRow"), QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
+        QVERIFY(presents(item("updateRow"), QAccessible::Button, QStringLiteral("检查更新")));
+        QVERIFY(presents(item("websiteRow"), QAccessible::Button, QStringLiteral("官网")));
+        QVERIFY(
+            presents(item("consoleRow"), QAccessible::StaticText, QStringLiteral("控制台地址: http://127.0.0.1:9")));
+        QVERIFY(presents(item("tokenRow"), QAccessible::StaticText, QStringLiteral("代理令牌: 未保存")));
+        QVERIFY(presents(item("nodeIdRow"), QAccessible::Button, QStringLiteral("节点标识")));
 
         // A press through the accessibility interface starts the check, as a click does.
         QAccessibleInterface *update = QAccessible::queryAccessibleInterface(item("updateRow"));
         update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(_check.calls, 1);
-        QVERIFY(check("updateRing", QAccessible::Animation, QStringLiteral("加载中")));
+        QVERIFY(presents(item("updateRing"), QAccessible::Animation, QStringLiteral("加载中")));
         // While it runs, the ring reads as busy and a second press starts nothing.
         update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(_check.calls, 1);

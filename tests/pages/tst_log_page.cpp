@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "await_task.h"
 #include "page_window.h"
 #include "screenshots.h"
@@ -26,6 +27,8 @@
 #include <memory>
 
 namespace {
+
+using AccessibleTree::presents;
 
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 
@@ -374,14 +377,10 @@ private Q_SLOTS:
     {
         show();
         deliver({ QStringLiteral("line") });
-        const auto check = [this](const char *name, QAccessible::Role role, const QString &text) {
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item(name));
-            return node && node->role() == role && node->text(QAccessible::Name) == text;
-        };
-        QVERIFY(check("logBackButton", QAccessible::Button, QStringLiteral("返回")));
-        QVERIFY(check("copyButton", QAccessible::Button, QStringLiteral("复制")));
-        QVERIFY(check("exportButton", QAccessible::Button, QStringLiteral("导出")));
-        QVERIFY(check("logText", QAccessible::EditableText, QStringLiteral("运行日志")));
+        QVERIFY(presents(item("logBackButton"), QAccessible::Button, QStringLiteral("返回")));
+        QVERIFY(presents(item("copyButton"), QAccessible::Button, QStringLiteral("复制")));
+        QVERIFY(presents(item("exportButton"), QAccessible::Button, QStringLiteral("导出")));
+        QVERIFY(presents(item("logText"), QAccessible::EditableText, QStringLiteral("运行日志")));
         QAccessibleInterface *text = QAccessible::queryAccessibleInterface(item("logText"));
         QVERIFY(text->state().readOnly);
     }
