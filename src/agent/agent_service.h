@@ -112,18 +112,20 @@ Q_SIGNALS:
     void restartFailed(const QString &error);
 
 private:
-    friend class TestAgentService;
+    // The service that the tests of the agent's state drive, polled when they say.
+    friend class ScriptedAgent;
+    friend class AgentServiceTest;
+    friend class TestAgentServiceNotifications;
+    friend class TestAgentServicePolling;
+    friend class TestAgentServiceLogs;
+    friend class TestAgentServiceFailures;
     friend class TestAgentConfig;
     friend class TestAgentServiceRealCore;
     friend class AgentPollingBench;
     friend class FuzzAgentService;
     friend class TestAgentPollingResources;
     friend class TestHomePageState;
-    friend class TestHomePage;
     friend class TestLogPage;
-    friend class TestTrayModel;
-    friend class TestCloseToTray;
-    friend class TestConnectionNotifications;
     friend class TestDesktopShell;
     friend class TestAddressFollower;
 

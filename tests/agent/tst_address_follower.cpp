@@ -4,7 +4,6 @@
 #include "await_task.h"
 #include "fake_core.h"
 #include "fake_stores.h"
-#include "home_agent.h"
 
 #include "agent/address_follower.h"
 #include "agent/agent_service.h"

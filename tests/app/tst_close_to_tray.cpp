@@ -1,10 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "fake_core.h"
 #include "fake_desktop_notifier.h"
-#include "fake_stores.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/close_to_tray.h"
 #include "app/desktop_options.h"
@@ -22,36 +20,24 @@ class TestCloseToTray : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
     FakeDesktopNotifier _notifier;
     bool _trayAvailable = true;
 
     void setRunning(bool running)
     {
-        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, running));
-        _service->_pollStatus();
-        QCOMPARE(_service->isRunning(), running);
+        _agent.pollStatus(running, running);
+        QCOMPARE(_agent.service->isRunning(), running);
     }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
         _notifier = {};
         _trayAvailable = true;
-        _service = HomeAgent::loadedService(QStringLiteral("http://127.0.0.1:9"), {});
-        QVERIFY(_service);
+        QVERIFY(_agent.load());
     }
-    void cleanup()
-    {
-        _service->dispose();
-        _service.reset();
-        _platform.reset();
-    }
+    void cleanup() { _agent.unload(); }
 
     void closing_data()
     {
@@ -74,7 +60,7 @@ private Q_SLOTS:
         options.setKeepRunningInTray(keepRunning);
         _trayAvailable = tray;
         CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
-        closeToTray.setAgentService(_service.get());
+        closeToTray.setAgentService(_agent.service.get());
         setRunning(running);
         QWindow window;
         window.show();
@@ -98,14 +84,14 @@ private Q_SLOTS:
         QCOMPARE(_notifier.titles.size(), staysInTray ? 1 : 0);
         QCOMPARE(options.trayHintShown(), staysInTray);
         // Closing never stops the agent.
-        QCOMPARE(_fake.callCount("StopAgent"), 0);
+        QCOMPARE(_agent.core.callCount("StopAgent"), 0);
     }
 
     void hintOnlyTheFirstTime()
     {
         DesktopOptions options;
         CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
-        closeToTray.setAgentService(_service.get());
+        closeToTray.setAgentService(_agent.service.get());
         setRunning(true);
         QWindow window;
         closeToTray.watch(&window);
@@ -121,7 +107,7 @@ private Q_SLOTS:
         FakeDesktopNotifier later;
         DesktopOptions again;
         CloseToTray nextRun(again, later, [] { return true; });
-        nextRun.setAgentService(_service.get());
+        nextRun.setAgentService(_agent.service.get());
         nextRun.watch(&window);
         window.show();
         QVERIFY(!window.close());
@@ -132,7 +118,7 @@ private Q_SLOTS:
     {
         DesktopOptions options;
         CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
-        closeToTray.setAgentService(_service.get());
+        closeToTray.setAgentService(_agent.service.get());
         QWindow window;
         closeToTray.watch(&window);
         setRunning(true);

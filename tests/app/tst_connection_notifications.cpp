@@ -1,10 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "fake_core.h"
 #include "fake_desktop_notifier.h"
-#include "fake_stores.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/connection_notifications.h"
 #include "app/desktop_options.h"
@@ -15,7 +13,6 @@
 
 namespace {
 using namespace std::chrono_literals;
-const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
 }
 
 // The rules of the connection notifications, driven by the agent service's own
@@ -24,18 +21,10 @@ class TestConnectionNotifications : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
     FakeDesktopNotifier _notifier;
     std::chrono::steady_clock::time_point _now;
     bool _homeInFront = false;
-
-    void pollStatus(bool running, bool connected)
-    {
-        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, connected));
-        _service->_pollStatus();
-    }
 
     // One step of a row: an agent state the next status poll reports, a stop by the
     // user, new log lines, time passing ("+<seconds>"), the window ("front",
@@ -43,17 +32,16 @@ class TestConnectionNotifications : public QObject
     void step(const QString &what, DesktopOptions &options)
     {
         if (what == u"stopped")
-            pollStatus(false, false);
+            _agent.pollStatus(false, false);
         else if (what == u"connecting")
-            pollStatus(true, false);
+            _agent.pollStatus(true, false);
         else if (what == u"connected")
-            pollStatus(true, true);
+            _agent.pollStatus(true, true);
         else if (what == u"stop")
-            QVERIFY(_service->stop().contains("status"));
-        else if (what == u"logs") {
-            _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
-            _service->_pollLogs();
-        } else if (what.startsWith(u'+'))
+            QVERIFY(_agent.service->stop().contains("status"));
+        else if (what == u"logs")
+            _agent.pollNewLogLine();
+        else if (what.startsWith(u'+'))
             _now += std::chrono::seconds(what.mid(1).toInt());
         else if (what == u"front" || what == u"back")
             _homeInFront = what == u"front";
@@ -64,23 +52,14 @@ class TestConnectionNotifications : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
         _notifier = {};
         _now = std::chrono::steady_clock::time_point {} + 1000h;
         _homeInFront = false;
-        _service = HomeAgent::loadedService(serverUrl, {});
-        QVERIFY(_service);
+        QVERIFY(_agent.load());
     }
-    void cleanup()
-    {
-        _service->dispose();
-        _service.reset();
-        _platform.reset();
-    }
+    void cleanup() { _agent.unload(); }
 
     void rules_data()
     {
@@ -122,7 +101,7 @@ private Q_SLOTS:
         DesktopOptions options;
         ConnectionNotifications notifications(
             _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_service.get());
+        notifications.setAgentService(_agent.service.get());
         for (const QString &what : steps)
             step(what, options);
         QCOMPARE(_notifier.titles, shown);
@@ -133,7 +112,7 @@ private Q_SLOTS:
         DesktopOptions options;
         ConnectionNotifications notifications(
             _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_service.get());
+        notifications.setAgentService(_agent.service.get());
         for (const char *what : { "connecting", "connected", "+61", "connecting" })
             step(QString::fromLatin1(what), options);
         QCOMPARE(_notifier.texts,
@@ -148,13 +127,13 @@ private Q_SLOTS:
     {
         // Already connected when the notifications start: a later loss is news, the
         // connection before them is not.
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         DesktopOptions options;
         ConnectionNotifications notifications(
             _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_service.get());
+        notifications.setAgentService(_agent.service.get());
         QVERIFY(_notifier.titles.isEmpty());
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         QCOMPARE(_notifier.titles, QStringList { QStringLiteral("连接已断开") });
     }
 };

@@ -5,8 +5,8 @@
 #include "fake_core.h"
 #include "fake_desktop_notifier.h"
 #include "fake_stores.h"
-#include "home_agent.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 #include "user_input.h"
 
 #include "app/desktop_shell.h"
@@ -57,7 +57,7 @@ class TestDesktopShell : public QObject
 
     void pollStatus(bool running, bool connected)
     {
-        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, connected));
+        _fake.setAnswer("GetStatus", ScriptedAgent::statusAnswer(running, connected));
         app()->agentService()->_pollStatus();
     }
 

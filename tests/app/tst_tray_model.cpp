@@ -3,10 +3,8 @@
 
 #include "await_task.h"
 #include "captured_log.h"
-#include "fake_core.h"
-#include "fake_stores.h"
-#include "home_agent.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 
 #include "app/tray_model.h"
 
@@ -19,10 +17,6 @@
 
 #include <memory>
 
-namespace {
-const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
-}
-
 // The tray's model over a real agent service and the scriptable agent core: what
 // it shows for each state, its start/stop entry with the home screen's rules, and
 // quitting.
@@ -30,50 +24,34 @@ class TestTrayModel : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
     std::unique_ptr<TrayModel> _model;
     // What the tray asked for, in order: "message:<title>:<text>", "window", "quit".
     QStringList _asked;
 
-    void makeService(const QString &server = serverUrl)
+    void makeModel()
     {
-        _service = HomeAgent::loadedService(server, AgentService::PollIntervals {});
-        QVERIFY(_service);
         _model = std::make_unique<TrayModel>();
         connect(_model.get(), &TrayModel::messageRequested, this, [this](const QString &title, const QString &text) {
             _asked << QStringLiteral("message:") + title + u':' + text;
         });
         connect(_model.get(), &TrayModel::windowRequested, this, [this] { _asked << QStringLiteral("window"); });
         connect(_model.get(), &TrayModel::quitRequested, this, [this] { _asked << QStringLiteral("quit"); });
-        _model->setAgentService(_service.get());
+        _model->setAgentService(_agent.service.get());
         _model->setSignedIn(true);
     }
 
-    void pollStatus(bool running, bool connected)
-    {
-        _fake.setAnswer("GetStatus", HomeAgent::statusAnswer(running, connected));
-        _service->_pollStatus();
-    }
-
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
-        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
         _asked.clear();
-        makeService();
+        QVERIFY(_agent.load());
+        makeModel();
     }
     void cleanup()
     {
         _model.reset();
-        if (_service)
-            _service->dispose();
-        _service.reset();
-        _platform.reset();
+        _agent.unload();
     }
 
     void showsTheAgentState_data()
@@ -116,9 +94,9 @@ private Q_SLOTS:
         QFETCH(QString, toggleText);
         _model->setDarkPanel(darkPanel);
         // Leave the initial flags first, so that every row is a change the service notifies.
-        pollStatus(true, !connected);
+        _agent.pollStatus(true, !connected);
         QSignalSpy redrawn(_model.get(), &TrayModel::changed);
-        pollStatus(running, connected);
+        _agent.pollStatus(running, connected);
         QCOMPARE(redrawn.count(), 1);
         QCOMPARE(_model->statusText(), statusText);
         QCOMPARE(_model->iconName(), icon);
@@ -158,28 +136,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("stops");
         QTest::addColumn<bool>("runningAfter");
 
+        const QString server = ScriptedAgent::serverUrl;
         const QStringList nothing;
         const QByteArray started = R"({"status":"started"})";
         QTest::newRow("running: stopped")
-            << serverUrl << "t" << true << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+            << server << "t" << true << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
         QTest::newRow("running: stop refused")
-            << serverUrl << "t" << true << true << QByteArray(R"({"error":"代理未运行"})")
+            << server << "t" << true << true << QByteArray(R"({"error":"代理未运行"})")
             << QStringList { "message:无法停止代理:代理未运行" } << 0 << 1 << true;
         QTest::newRow("running, signed out: still stopped")
-            << serverUrl << "t" << false << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
-        QTest::newRow("stopped: started") << serverUrl << "t" << true << false << started << nothing << 1 << 0 << true;
+            << server << "t" << false << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+        QTest::newRow("stopped: started") << server << "t" << true << false << started << nothing << 1 << 0 << true;
         QTest::newRow("stopped: start refused")
-            << serverUrl << "t" << true << false << QByteArray(R"({"error":"令牌无效"})")
+            << server << "t" << true << false << QByteArray(R"({"error":"令牌无效"})")
             << QStringList { "message:无法启动代理:令牌无效" } << 1 << 0 << false;
         QTest::newRow("stopped: error not a text")
-            << serverUrl << "t" << true << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
+            << server << "t" << true << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
         const QStringList configureFirst { "message:无法启动代理:请先配置服务器和令牌", "window" };
-        QTest::newRow("no token") << serverUrl << "" << true << false << started << configureFirst << 0 << 0 << false;
+        QTest::newRow("no token") << server << "" << true << false << started << configureFirst << 0 << 0 << false;
         QTest::newRow("no server") << ""
                                    << "t" << true << false << started << configureFirst << 0 << 0 << false;
         // The last account's token may still be in the service after signing out.
         QTest::newRow("stopped, signed out: nothing")
-            << serverUrl << "t" << false << false << started << nothing << 0 << 0 << false;
+            << server << "t" << false << false << started << nothing << 0 << 0 << false;
     }
     void toggle()
     {
@@ -193,22 +172,22 @@ private Q_SLOTS:
         QFETCH(int, stops);
         QFETCH(bool, runningAfter);
         _model.reset();
-        _service->dispose();
         if (token.isEmpty())
-            _platform->credentials->values.clear();
-        makeService(server);
+            _agent.platform->credentials->values.clear();
+        QVERIFY(_agent.loadService(server));
+        makeModel();
         if (running)
-            pollStatus(true, true);
+            _agent.pollStatus(true, true);
         _model->setSignedIn(signedIn);
         QCOMPARE(_model->toggleEnabled(), signedIn || running);
-        _fake.setAnswer(running ? "StopAgent" : "StartAgent", answer);
+        _agent.core.setAnswer(running ? "StopAgent" : "StartAgent", answer);
 
         _model->toggle();
-        QTRY_COMPARE(_fake.callCount("StartAgent") + _fake.callCount("StopAgent"), starts + stops);
+        QTRY_COMPARE(_agent.core.callCount("StartAgent") + _agent.core.callCount("StopAgent"), starts + stops);
         QTRY_COMPARE(_asked, asked);
-        QCOMPARE(_fake.callCount("StartAgent"), starts);
-        QCOMPARE(_fake.callCount("StopAgent"), stops);
-        QCOMPARE(_service->isRunning(), runningAfter);
+        QCOMPARE(_agent.core.callCount("StartAgent"), starts);
+        QCOMPARE(_agent.core.callCount("StopAgent"), stops);
+        QCOMPARE(_agent.service->isRunning(), runningAfter);
         QCOMPARE(_model->toggleText(), runningAfter ? QStringLiteral("停止") : QStringLiteral("启动"));
     }
 
@@ -218,19 +197,19 @@ private Q_SLOTS:
     void nothingStartsWhileSigningOut()
     {
         QSignalSpy changed(_model.get(), &TrayModel::changed);
-        _service->beginSignOut();
+        _agent.service->beginSignOut();
         QVERIFY(changed.count() > 0);
         QVERIFY(!_model->toggleEnabled());
         _model->toggle();
         QTest::qWait(0);
         awaitTask(_model->_toggle());
-        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 0);
         QCOMPARE(_asked, QStringList { "message:无法启动代理:已退出登录，请重新登录后再启动" });
 
-        _service->cancelSignOut();
+        _agent.service->cancelSignOut();
         QVERIFY(_model->toggleEnabled());
         _model->toggle();
-        QTRY_COMPARE(_fake.callCount("StartAgent"), 1);
+        QTRY_COMPARE(_agent.core.callCount("StartAgent"), 1);
     }
 
     void noAgentServiceNoAction()
@@ -240,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(_model->statusText(), QStringLiteral("未连接"));
         _model->toggle();
         QTest::qWait(0);
-        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 0);
         QVERIFY(_asked.isEmpty());
     }
 
@@ -256,29 +235,29 @@ private Q_SLOTS:
         QFETCH(bool, running);
         QFETCH(int, stops);
         if (running)
-            pollStatus(true, true);
+            _agent.pollStatus(true, true);
         _model->quit();
-        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QCOMPARE(_agent.core.callCount("StopAgent"), stops);
         QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
-        QVERIFY(!_service->isRunning());
+        QVERIFY(!_agent.service->isRunning());
         // A second choice while the process ends neither stops again nor asks again,
         // and the menu takes no other action meanwhile.
         _model->quit();
         QVERIFY(!_model->toggleEnabled());
         _model->toggle();
         QTest::qWait(0);
-        QCOMPARE(_fake.callCount("StopAgent"), stops);
-        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_agent.core.callCount("StopAgent"), stops);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 0);
         QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
     }
 
     void quitEndsEvenWhenTheStopFails()
     {
-        pollStatus(true, true);
-        _fake.setNullAnswer("StopAgent");
+        _agent.pollStatus(true, true);
+        _agent.core.setNullAnswer("StopAgent");
         CapturedLog log;
         _model->quit();
-        QCOMPARE(_fake.callCount("StopAgent"), 1);
+        QCOMPARE(_agent.core.callCount("StopAgent"), 1);
         QCOMPARE(_asked, QStringList { QStringLiteral("quit") });
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(log.lines.first().category, QStringLiteral("vantrel.uncaught"));
@@ -294,7 +273,7 @@ private Q_SLOTS:
         _model->setDarkPanel(dark);
         QVariantList states;
         for (const auto &[running, connected] : { std::pair { false, false }, { true, false }, { true, true } }) {
-            pollStatus(running, connected);
+            _agent.pollStatus(running, connected);
             QFile icon(_model->iconPath());
             QVERIFY2(icon.open(QIODevice::ReadOnly), qPrintable(_model->iconPath()));
             states << QVariantMap { { "svg", QString::fromUtf8(icon.readAll()) }, { "status", _model->statusText() },

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "captured_lines.h"
 #include "console_calls.h"
 #include "fake_console.h"
 #include "fake_stores.h"
@@ -8,11 +9,9 @@
 #include "common/error_text.h"
 #include "common/uncaught_error.h"
 
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <cstdio>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -29,51 +28,6 @@ bool holdsPartOfSecret(const QString &text)
     }
     return false;
 }
-
-// Every line logged while it lives, through Qt's message handler and, for
-// whatever writes to the standard error directly, through file descriptor 2.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        _previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; });
-        std::fflush(stderr);
-        _file.open();
-        _savedStderr = dup(STDERR_FILENO);
-        dup2(_file.handle(), STDERR_FILENO);
-    }
-    ~LogCapture() { stop(); }
-
-    // Everything that was logged, once capturing has stopped.
-    QString stop()
-    {
-        if (_savedStderr >= 0) {
-            std::fflush(stderr);
-            dup2(_savedStderr, STDERR_FILENO);
-            close(_savedStderr);
-            _savedStderr = -1;
-            qInstallMessageHandler(_previous);
-            _file.seek(0);
-            _stderr = QString::fromUtf8(_file.readAll());
-        }
-        return lines().join(u'\n') + u'\n' + _stderr;
-    }
-
-private:
-    static QStringList &lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-    QtMessageHandler _previous = nullptr;
-    QTemporaryFile _file;
-    int _savedStderr = -1;
-    QString _stderr;
-};
 
 } // namespace
 
@@ -129,7 +83,7 @@ private Q_SLOTS:
         console.script(path, ScriptedAnswer::json(status, body));
         ApiService api(console.url());
 
-        LogCapture log;
+        auto log = std::make_unique<CapturedLines>();
         // Named, so that the coroutines' captures outlive them.
         const auto request = [&]() -> QCoro::Task<> {
             if (operation == u"loginAndConfigure")
@@ -150,7 +104,9 @@ private Q_SLOTS:
         };
         runDetached("broken answer test", leftAlone());
         QTRY_VERIFY(reported);
-        const QString logged = log.stop();
+        const QString logged = log->lines().join(u'\n');
+        // Released before the checks, so that a failure is printed.
+        log.reset();
 
         // Broken bytes make a decoding error, a broken shape an answer error.
         QCOMPARE(outcome.kind,

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "await_task.h"
 #include "captured_log.h"
 #include "fake_console.h"
-#include "fake_core.h"
-#include "fake_stores.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 #include "scripted_check.h"
 #include "user_input.h"
 
@@ -32,6 +32,8 @@
 
 namespace {
 
+using AccessibleTree::presents;
+
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 
 UpdateInfo sameVersion()
@@ -53,9 +55,7 @@ class TestConfigPage : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _agent;
+    ScriptedAgent _agent;
     PageWindow _shown;
     ScriptedCheck _check;
 
@@ -94,8 +94,8 @@ class TestConfigPage : public QObject
 
     void show()
     {
-        const QString why
-            = _shown.load(QStringLiteral("ConfigPage.qml"), { { "agentService", QVariant::fromValue(_agent.get()) } });
+        const QString why = _shown.load(
+            QStringLiteral("ConfigPage.qml"), { { "agentService", QVariant::fromValue(_agent.service.get()) } });
         QVERIFY2(why.isEmpty(), qPrintable(why));
         state()->_check = _check.check();
     }
@@ -110,15 +110,13 @@ class TestConfigPage : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _fake.setAnswer("GetVersion", "1.0.0");
-        _platform = std::make_unique<FakePlatform>();
-        _platform->preferences->values.insert(QStringLiteral("node_id"), nodeId);
-        _agent = std::make_unique<AgentService>(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
-        QTRY_COMPARE(_agent->nodeId(), nodeId);
+        _agent.reset(QString());
+        _agent.core.setAnswer("GetVersion", "1.0.0");
+        _agent.platform->preferences->values.insert(QStringLiteral("node_id"), nodeId);
+        QVERIFY(_agent.loadService());
+        QCOMPARE(_agent.service->nodeId(), nodeId);
         _check.calls = 0;
         _check.askedAbout.clear();
         _check.hold = false;
@@ -128,14 +126,13 @@ private Q_SLOTS:
     {
         Q_EMIT _check.gate.opened();
         _shown.reset();
-        _agent.reset();
-        _platform.reset();
+        _agent.unload();
     }
 
     void backControlAsksToClose()
     {
         show();
-        QCOMPARE(state()->agentService(), _agent.get());
+        QCOMPARE(state()->agentService(), _agent.service.get());
         QSignalSpy back(page(), SIGNAL(backRequested()));
         CLICK_ITEM(window(), "backButton");
         QCOMPARE(back.size(), 1);
@@ -160,31 +157,31 @@ private Q_SLOTS:
         QFETCH(bool, null);
         QFETCH(QString, shown);
         if (null)
-            _fake.setNullAnswer("GetVersion");
+            _agent.core.setNullAnswer("GetVersion");
         else
-            _fake.setAnswer("GetVersion", answer);
+            _agent.core.setAnswer("GetVersion", answer);
         show();
         QCOMPARE(item("versionRowSubtitle")->property("text").toString(), shown);
-        QCOMPARE(_fake.callCount("GetVersion"), 1);
+        QCOMPARE(_agent.core.callCount("GetVersion"), 1);
         // The rest of the screen works.
         CLICK_ITEM(window(), "websiteRow");
-        QCOMPARE(_platform->urlOpener->opened.size(), 1);
+        QCOMPARE(_agent.platform->urlOpener->opened.size(), 1);
     }
 
     void checkComparesTheVersionReadAtOpening()
     {
-        _fake.setAnswer("GetVersion", "1.0.0 ");
+        _agent.core.setAnswer("GetVersion", "1.0.0 ");
         show();
         CLICK_ITEM(window(), "updateRow");
         QTRY_COMPARE(toastText(), QStringLiteral("已是最新版本"));
         QCOMPARE(_check.askedAbout, QStringList { QStringLiteral("1.0.0 ") });
-        QCOMPARE(_fake.callCount("GetVersion"), 1);
+        QCOMPARE(_agent.core.callCount("GetVersion"), 1);
     }
 
     // Without a version there is nothing to compare: no check, a failure toast.
     void checkWithoutVersionFailsAtOnce()
     {
-        _fake.setNullAnswer("GetVersion");
+        _agent.core.setNullAnswer("GetVersion");
         show();
         CLICK_ITEM(window(), "updateRow");
         QTRY_COMPARE(toastText(), QStringLiteral("检查更新失败: 无法读取当前版本: 代理核心库返回了空指针"));
@@ -301,7 +298,7 @@ private Q_SLOTS:
         show();
         QCOMPARE(item("websiteRowSubtitle")->property("text").toString(), BuildSettings::consoleBaseUrl());
         CLICK_ITEM(window(), "websiteRow");
-        QCOMPARE(_platform->urlOpener->opened, QList<QUrl> { QUrl(BuildSettings::consoleBaseUrl()) });
+        QCOMPARE(_agent.platform->urlOpener->opened, QList<QUrl> { QUrl(BuildSettings::consoleBaseUrl()) });
     }
 
     // The connection card tells whether a token is stored, never the token, and
@@ -311,8 +308,8 @@ private Q_SLOTS:
         show();
         QCOMPARE(item("consoleRowSubtitle")->property("text").toString(), QStringLiteral("http://127.0.0.1:9"));
         QCOMPARE(item("tokenRowSubtitle")->property("text").toString(), QStringLiteral("未保存"));
-        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("secret-agent-token"));
-        awaitTask(_agent->reloadConfig());
+        _agent.platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("secret-agent-token"));
+        awaitTask(_agent.service->reloadConfig());
         QCOMPARE(item("tokenRowSubtitle")->property("text").toString(), QStringLiteral("已保存"));
         const QList<QQuickItem *> items = page()->findChildren<QQuickItem *>();
         for (const QQuickItem *found : items)
@@ -349,13 +346,13 @@ private Q_SLOTS:
 
         const QString why = UserInput::click(window(), switchName);
         QVERIFY2(why.isEmpty(), qPrintable(why));
-        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("false"));
+        QCOMPARE(_agent.platform->preferences->values.value(key), QStringLiteral("false"));
         QVERIFY(!control->property("checked").toBool());
 
         // From the keyboard, as a user tabbing through the screen would.
         control->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window(), Qt::Key_Space);
-        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("true"));
+        QCOMPARE(_agent.platform->preferences->values.value(key), QStringLiteral("true"));
         QVERIFY(control->property("checked").toBool());
 
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(control);
@@ -363,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(node->state().checkable);
         QVERIFY(node->state().checked);
         node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QCOMPARE(_platform->preferences->values.value(key), QStringLiteral("false"));
+        QCOMPARE(_agent.platform->preferences->values.value(key), QStringLiteral("false"));
         QVERIFY(!node->state().checked);
     }
 
@@ -378,7 +375,7 @@ private Q_SLOTS:
     void keepRunningFollowsTheTray()
     {
         QFETCH(bool, tray);
-        _platform->systemTray->available = tray;
+        _agent.platform->systemTray->available = tray;
         show();
         scrollTo("desktopCard");
         QQuickItem *control = item("keepRunningSwitch");
@@ -392,7 +389,7 @@ private Q_SLOTS:
         // A click at its place, whatever takes it there.
         QTest::mouseClick(window(), Qt::LeftButton, {},
             control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
-        QCOMPARE(_platform->preferences->values.value(QStringLiteral("desktop/keepRunningInTray")),
+        QCOMPARE(_agent.platform->preferences->values.value(QStringLiteral("desktop/keepRunningInTray")),
             tray ? QStringLiteral("false") : QString());
         QVERIFY(!control->property("checked").toBool());
     }
@@ -401,7 +398,7 @@ private Q_SLOTS:
     {
         show();
         scrollTo("desktopCard");
-        _platform->preferences->failure = QStringLiteral("无法保存偏好设置：/只读/Vantrel.conf");
+        _agent.platform->preferences->failure = QStringLiteral("无法保存偏好设置：/只读/Vantrel.conf");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot store")));
         CLICK_ITEM(window(), "notificationsSwitch");
         QVERIFY(item("notificationsSwitch")->property("checked").toBool());
@@ -464,11 +461,11 @@ private Q_SLOTS:
     // The fake stands in where a refusal must come after a change was made.
     void loginStartupReadBackAfterARefusal()
     {
-        _platform->loginStartup->enabled = true;
+        _agent.platform->loginStartup->enabled = true;
         show();
         scrollTo("desktopCard");
         QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
-        _platform->loginStartup->failure = QStringLiteral("无法删除开机启动项：/x");
+        _agent.platform->loginStartup->failure = QStringLiteral("无法删除开机启动项：/x");
         CLICK_ITEM(window(), "loginStartupSwitch");
         QVERIFY(item("loginStartupSwitch")->property("checked").toBool());
         QTRY_COMPARE(toastText(), QStringLiteral("无法删除开机启动项：/x"));
@@ -501,23 +498,20 @@ private Q_SLOTS:
     {
         _check.hold = true;
         show();
-        const auto check = [this](const char *name, QAccessible::Role role, const QString &text) {
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item(name));
-            return node && node->role() == role && node->text(QAccessible::Name) == text;
-        };
-        QVERIFY(check("backButton", QAccessible::Button, QStringLiteral("返回")));
-        QVERIFY(check("versionRow", QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
-        QVERIFY(check("updateRow", QAccessible::Button, QStringLiteral("检查更新")));
-        QVERIFY(check("websiteRow", QAccessible::Button, QStringLiteral("官网")));
-        QVERIFY(check("consoleRow", QAccessible::StaticText, QStringLiteral("控制台地址: http://127.0.0.1:9")));
-        QVERIFY(check("tokenRow", QAccessible::StaticText, QStringLiteral("代理令牌: 未保存")));
-        QVERIFY(check("nodeIdRow", QAccessible::Button, QStringLiteral("节点标识")));
+        QVERIFY(presents(item("backButton"), QAccessible::Button, QStringLiteral("返回")));
+        QVERIFY(presents(item("versionRow"), QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
+        QVERIFY(presents(item("updateRow"), QAccessible::Button, QStringLiteral("检查更新")));
+        QVERIFY(presents(item("websiteRow"), QAccessible::Button, QStringLiteral("官网")));
+        QVERIFY(
+            presents(item("consoleRow"), QAccessible::StaticText, QStringLiteral("控制台地址: http://127.0.0.1:9")));
+        QVERIFY(presents(item("tokenRow"), QAccessible::StaticText, QStringLiteral("代理令牌: 未保存")));
+        QVERIFY(presents(item("nodeIdRow"), QAccessible::Button, QStringLiteral("节点标识")));
 
         // A press through the accessibility interface starts the check, as a click does.
         QAccessibleInterface *update = QAccessible::queryAccessibleInterface(item("updateRow"));
         update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(_check.calls, 1);
-        QVERIFY(check("updateRing", QAccessible::Animation, QStringLiteral("加载中")));
+        QVERIFY(presents(item("updateRing"), QAccessible::Animation, QStringLiteral("加载中")));
         // While it runs, the ring reads as busy and a second press starts nothing.
         update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(_check.calls, 1);
@@ -549,8 +543,8 @@ private Q_SLOTS:
             QSKIP("VANTREL_SCREENSHOT_DIR is not set");
         QFETCH(bool, dark);
         const QString suffix = Screenshots::useAppearance(dark);
-        _platform->loginStartup->enabled = true;
-        _platform->preferences->values.insert(
+        _agent.platform->loginStartup->enabled = true;
+        _agent.platform->preferences->values.insert(
             QStringLiteral("desktop/connectionNotifications"), QStringLiteral("false"));
         show();
         QQuickItem *scroller = item("configScroller");

@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "accessible_tree.h"
-#include "fake_core.h"
-#include "fake_stores.h"
-#include "home_agent.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 #include "scripted_check.h"
 #include "user_input.h"
 
@@ -33,8 +31,6 @@
 #include <optional>
 
 namespace {
-using HomeAgent::published;
-using HomeAgent::statusAnswer;
 using namespace std::chrono_literals;
 
 const QString serverUrl = QStringLiteral("https://console.vantrel.example");
@@ -55,9 +51,7 @@ class TestHomePage : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
     PageWindow _shown;
     std::unique_ptr<QSignalSpy> _logouts;
     // What the start-up check of the next screen shown finds.
@@ -109,27 +103,17 @@ class TestHomePage : public QObject
     // A service whose polls only run when the test calls them.
     void makeService(const QString &server, const QStringList &ips)
     {
-        _service = std::make_unique<AgentService>(server, AgentService::PollIntervals { 1h, 1h });
-        _service->_addressSource = [ips] { return addresses(ips); };
-        // Set before the first load reads the addresses.
-        QSignalSpy loaded(_service.get(), &AgentService::changed);
-        QVERIFY(loaded.wait());
+        QVERIFY(_agent.loadService(server, { 1h, 1h }, [ips] { return addresses(ips); }));
     }
 
     void show()
     {
         const QString why = _shown.loadView(QStringLiteral("app/SignedInView.qml"),
-            { { "agentService", QVariant::fromValue(_service.get()) } },
+            { { "agentService", QVariant::fromValue(_agent.service.get()) } },
             [this](QQuickItem *view) { view->findChild<HomePageState *>()->_checkForUpdate = _published; });
         QVERIFY2(why.isEmpty(), qPrintable(why));
         _logouts = std::make_unique<QSignalSpy>(_shown.page(), SIGNAL(logoutRequested()));
         QTRY_VERIFY(state()->shown());
-    }
-
-    void pollStatus(bool running, bool connected)
-    {
-        _fake.setAnswer("GetStatus", statusAnswer(running, connected));
-        _service->_pollStatus();
     }
 
     // Waits until the window has drawn nothing for a while: colour changes over.
@@ -145,13 +129,10 @@ class TestHomePage : public QObject
     void screenshot(const QString &name) { QVERIFY(Screenshots::save(window(), name)); }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
-        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
-        _published = [](QString current) { return published(current, current); };
+        _agent.reset();
+        _published = [](QString current) { return ScriptedAgent::published(current, current); };
     }
     void cleanup()
     {
@@ -159,10 +140,7 @@ private Q_SLOTS:
         _logouts.reset();
         _shown.reset();
         _checks.clear();
-        if (_service)
-            _service->dispose();
-        _service.reset();
-        _platform.reset();
+        _agent.unload();
     }
 
     void startAndStopByTheButton()
@@ -176,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(item("toggleButton")->width(), 200.0);
 
         CLICK_ITEM(window(), "toggleButton");
-        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 1);
         QCOMPARE(text("statusText"), QStringLiteral("连接中..."));
         QCOMPARE(color("statusText"), QColor(0xF59E0B));
         QCOMPARE(item("statusIcon")->property("name").toString(), QStringLiteral("loader"));
@@ -187,7 +165,7 @@ private Q_SLOTS:
         // The icon turns: clockwise, a little more each frame.
         QTRY_VERIFY(item("statusIcon")->rotation() > 0);
 
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         QCOMPARE(text("statusText"), QStringLiteral("已连接"));
         QCOMPARE(color("statusText"), QColor(0x22C55E));
         QCOMPARE(item("statusIcon")->property("name").toString(), QStringLiteral("connected"));
@@ -197,7 +175,7 @@ private Q_SLOTS:
             QColor::fromRgbF(0x22 / 255.f, 0xC5 / 255.f, 0x5E / 255.f, 0.1f));
 
         CLICK_ITEM(window(), "toggleButton");
-        QCOMPARE(_fake.callCount("StopAgent"), 1);
+        QCOMPARE(_agent.core.callCount("StopAgent"), 1);
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
         QCOMPARE(text("toggleButton"), QStringLiteral("启动"));
         QCOMPARE(item("statusIcon")->rotation(), 0.0);
@@ -238,8 +216,8 @@ private Q_SLOTS:
         makeService(serverUrl, {});
         show();
         // Through a running state first, so that a stop is a change the disc eases out of.
-        pollStatus(true, false);
-        pollStatus(running, connected);
+        _agent.pollStatus(true, false);
+        _agent.pollStatus(running, connected);
         const auto tint = [&statusColour](float alpha) {
             QColor tinted = statusColour;
             tinted.setAlphaF(alpha);
@@ -282,7 +260,7 @@ private Q_SLOTS:
     {
         makeService(serverUrl, {});
         show();
-        _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
+        _agent.core.setAnswer("StartAgent", R"({"error":"令牌无效"})");
         CLICK_ITEM(window(), "toggleButton");
         QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
         QVERIFY(item("toastText")->isVisible());
@@ -293,15 +271,16 @@ private Q_SLOTS:
     // user reads why as after a press of "启动", and sees it stopped.
     void failedRestartShowsAsAFailedStart()
     {
-        makeService(serverUrl, { QStringLiteral("10.0.0.2") });
+        auto machine = std::make_shared<QStringList>(QStringList { QStringLiteral("10.0.0.2") });
+        QVERIFY(_agent.loadService(serverUrl, { 1h, 1h }, [machine] { return addresses(*machine); }));
         show();
         CLICK_ITEM(window(), "toggleButton");
         QTRY_COMPARE(text("statusText"), QStringLiteral("连接中..."));
-        _service->_addressSource = [] { return addresses({ QStringLiteral("192.168.1.5") }); };
-        _service->refreshAddresses();
+        *machine = { QStringLiteral("192.168.1.5") };
+        _agent.service->refreshAddresses();
         QCOMPARE(text("address_0"), QStringLiteral("192.168.1.5"));
-        _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
-        runDetached("restart", _service->restartWithNewAddresses());
+        _agent.core.setAnswer("StartAgent", R"({"error":"令牌无效"})");
+        runDetached("restart", _agent.service->restartWithNewAddresses());
         QTRY_VERIFY(toastShows(QStringLiteral("令牌无效"), QStringLiteral("error")));
         QVERIFY(item("toastText")->isVisible());
         QCOMPARE(text("statusText"), QStringLiteral("未连接"));
@@ -388,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(home->shown());
         QVERIFY(home->_spinController->state() == QAbstractAnimation::Running);
         QTRY_VERIFY(item("statusIcon")->rotation() > 0);
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         QCOMPARE(text("statusText"), QStringLiteral("已连接"));
     }
 
@@ -469,7 +448,7 @@ private Q_SLOTS:
 
     void startWithoutTokenAsksForSettings()
     {
-        _platform->credentials->values.clear();
+        _agent.platform->credentials->values.clear();
         makeService(serverUrl, {});
         show();
         CLICK_ITEM(window(), "toggleButton");
@@ -477,12 +456,12 @@ private Q_SLOTS:
         // The toast stays in sight over the settings screen, in the window's overlay.
         QVERIFY(toastShows(QStringLiteral("请先配置服务器和令牌"), QStringLiteral("error")));
         QVERIFY(item("toastText")->isVisible());
-        QCOMPARE(_fake.callCount("StartAgent"), 0);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 0);
     }
 
     void startupCheckOffersANewerVersion()
     {
-        _published = [](QString current) { return published(current, QStringLiteral("9.9.9")); };
+        _published = [](QString current) { return ScriptedAgent::published(current, QStringLiteral("9.9.9")); };
         makeService(serverUrl, {});
         show();
         QObject *dialog = window()->findChild<QObject *>(QStringLiteral("updateDialog"));
@@ -500,7 +479,7 @@ private Q_SLOTS:
     // the answer of the check asked for there, instead of lying under it.
     void oneToastForTheWindow()
     {
-        _platform->credentials->values.clear();
+        _agent.platform->credentials->values.clear();
         makeService(serverUrl, {});
         show();
         CLICK_ITEM(window(), "toggleButton");
@@ -627,22 +606,21 @@ private Q_SLOTS:
         int frames = 0;
         connect(window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
         // Running and connecting first, so that the state the row checks is a change.
-        pollStatus(true, false);
-        pollStatus(running, connected);
-        // Every poll of the stretch notifies: a new log line each time.
-        _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
+        _agent.pollStatus(true, false);
+        _agent.pollStatus(running, connected);
         settle(frames);
 
         frames = 0;
         const int polls = 20;
         for (int i = 0; i < polls; ++i) {
-            _service->_pollStatus();
-            _service->_pollLogs();
+            // Every poll of the stretch notifies: a new log line each time.
+            _agent.pollStatus(running, connected);
+            _agent.pollNewLogLine();
             // A frame, if one were asked for, comes after the window's update delay.
             QTest::qWait(25);
         }
         // Each poll did notify; the screen just had nothing new to draw.
-        QCOMPARE(_service->logs().size(), polls);
+        QCOMPARE(_agent.service->logs().size(), polls);
         qInfo("frames over %d status and log polls (%s): %d", polls, QTest::currentDataTag(), frames);
         if (expectFrames)
             QVERIFY(frames > 0);
@@ -675,7 +653,7 @@ private Q_SLOTS:
         QAccessibleInterface *toggle = AccessibleTree::find(window(), QAccessible::Button, QStringLiteral("启动"));
         QVERIFY(toggle && toggle->actionInterface());
         toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QCOMPARE(_agent.core.callCount("StartAgent"), 1);
         QVERIFY(has(QAccessible::Indicator, QStringLiteral("连接中...")));
         QVERIFY(has(QAccessible::Button, QStringLiteral("停止")));
     }
@@ -693,9 +671,9 @@ private Q_SLOTS:
                 QStringLiteral("100.64.12.5") });
         show();
         screenshot(QStringLiteral("home-stopped") + suffix);
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         screenshot(QStringLiteral("home-connecting") + suffix);
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         screenshot(QStringLiteral("home-connected") + suffix);
         Screenshots::setDark(false);
     }

@@ -3,9 +3,7 @@
 
 #include "captured_log.h"
 #include "fake_console.h"
-#include "fake_core.h"
-#include "fake_stores.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "agent/agent_service.h"
 #include "console/update_service.h"
@@ -22,11 +20,8 @@
 
 namespace {
 using namespace std::chrono_literals;
-using HomeAgent::statusAnswer;
 
 const QByteArray versionPath = "/download/VERSION";
-
-const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
 
 }
 
@@ -37,21 +32,13 @@ class TestHomePageState : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
     std::unique_ptr<HomePageState> _state;
     // What the screen showed, in order: "error:<text>", "plain:<text>", "config",
     // "update:<latest>".
     QStringList _shown;
     // The start-up check of the next screen shown.
     UpdateService::Check _check;
-
-    void makeService(const QString &server = serverUrl)
-    {
-        _service = HomeAgent::loadedService(server, AgentService::PollIntervals {});
-        QVERIFY(_service);
-    }
 
     HomePageState &showState()
     {
@@ -62,24 +49,10 @@ class TestHomePageState : public QObject
         connect(_state.get(), &HomePageState::updateFound, this,
             [this](const UpdateInfo &info) { _shown << QStringLiteral("update:") + info.latestVersion; });
         _state->_checkForUpdate = _check;
-        _state->setAgentService(_service.get());
+        _state->setAgentService(_agent.service.get());
         _state->setShown(true);
         _state->componentComplete();
         return *_state;
-    }
-
-    // The agent reports these flags at its next status poll.
-    void pollStatus(bool running, bool connected)
-    {
-        _fake.setAnswer("GetStatus", statusAnswer(running, connected));
-        _service->_pollStatus();
-    }
-
-    // A notification that changes nothing the screen shows: new log lines.
-    void pollNewLogLine()
-    {
-        _fake.setAnswer("GetLogs", R"({"logs":["心跳正常"],"offset":1})");
-        _service->_pollLogs();
     }
 
     // The real check against a loopback download server, with a time limit short
@@ -99,23 +72,16 @@ class TestHomePageState : public QObject
     bool spinning() const { return spin() && spin()->state() == QAbstractAnimation::Running; }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
-        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
         _shown.clear();
-        _check = [](QString current) { return HomeAgent::published(current, current); };
-        makeService();
+        _check = [](QString current) { return ScriptedAgent::published(current, current); };
+        QVERIFY(_agent.load());
     }
     void cleanup()
     {
         _state.reset();
-        if (_service)
-            _service->dispose();
-        _service.reset();
-        _platform.reset();
+        _agent.unload();
     }
 
     void displayStateFollowsFlags_data()
@@ -141,9 +107,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         HomePageState &state = showState();
         // Leave the initial flags first, so that every row is a change the service notifies.
-        pollStatus(true, !connected);
+        _agent.pollStatus(true, !connected);
         QSignalSpy redrawn(&state, &HomePageState::changed);
-        pollStatus(running, connected);
+        _agent.pollStatus(running, connected);
         QCOMPARE(redrawn.count(), 1);
         QCOMPARE(state.status(), status);
         QCOMPARE(state.statusText(), text);
@@ -153,17 +119,17 @@ private Q_SLOTS:
 
     void showsServerAndAddressesOfTheConfiguration()
     {
-        _service->_addressSource = [] {
+        _agent.service->_addressSource = [] {
             return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.5")) },
                 { QHostAddress(QStringLiteral("192.168.1.20")) } };
         };
         HomePageState &state = showState();
         QSignalSpy redrawn(&state, &HomePageState::changed);
-        QSignalSpy reloaded(_service.get(), &AgentService::changed);
-        _service->reloadConfig();
+        QSignalSpy reloaded(_agent.service.get(), &AgentService::changed);
+        _agent.service->reloadConfig();
         QVERIFY(reloaded.wait());
         QCOMPARE(redrawn.count(), 1);
-        QCOMPARE(state.server(), serverUrl);
+        QCOMPARE(state.server(), ScriptedAgent::serverUrl);
         QCOMPARE(state.connectIp(), QStringList({ QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20") }));
     }
 
@@ -178,26 +144,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("stops");
         QTest::addColumn<bool>("runningAfter");
 
+        const QString server = ScriptedAgent::serverUrl;
         const QStringList nothing;
         QTest::newRow("running: stopped")
-            << serverUrl << "t" << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
-        QTest::newRow("running: stop refused") << serverUrl << "t" << true << QByteArray(R"({"error":"代理未运行"})")
+            << server << "t" << true << QByteArray(R"({"status":"stopped"})") << nothing << 0 << 1 << false;
+        QTest::newRow("running: stop refused") << server << "t" << true << QByteArray(R"({"error":"代理未运行"})")
                                                << QStringList { "error:代理未运行" } << 0 << 1 << true;
         QTest::newRow("running: stopped with an error too")
-            << serverUrl << "t" << true << QByteArray(R"({"status":"stopped","error":"清理失败"})")
+            << server << "t" << true << QByteArray(R"({"status":"stopped","error":"清理失败"})")
             << QStringList { "error:清理失败" } << 0 << 1 << false;
         QTest::newRow("running: error not a text")
-            << serverUrl << "t" << true << QByteArray(R"({"error":{"code":5}})") << nothing << 0 << 1 << true;
+            << server << "t" << true << QByteArray(R"({"error":{"code":5}})") << nothing << 0 << 1 << true;
         QTest::newRow("stopped: started")
-            << serverUrl << "t" << false << QByteArray(R"({"status":"started"})") << nothing << 1 << 0 << true;
-        QTest::newRow("stopped: start refused") << serverUrl << "t" << false << QByteArray(R"({"error":"令牌无效"})")
+            << server << "t" << false << QByteArray(R"({"status":"started"})") << nothing << 1 << 0 << true;
+        QTest::newRow("stopped: start refused") << server << "t" << false << QByteArray(R"({"error":"令牌无效"})")
                                                 << QStringList { "error:令牌无效" } << 1 << 0 << false;
         QTest::newRow("stopped: error not a text")
-            << serverUrl << "t" << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
+            << server << "t" << false << QByteArray(R"({"error":42})") << nothing << 1 << 0 << false;
         QTest::newRow("stopped: neither status nor error")
-            << serverUrl << "t" << false << QByteArray("{}") << nothing << 1 << 0 << false;
+            << server << "t" << false << QByteArray("{}") << nothing << 1 << 0 << false;
         const QStringList configureFirst { "error:请先配置服务器和令牌", "config" };
-        QTest::newRow("no token") << serverUrl << "" << false << QByteArray(R"({"status":"started"})") << configureFirst
+        QTest::newRow("no token") << server << "" << false << QByteArray(R"({"status":"started"})") << configureFirst
                                   << 0 << 0 << false;
         QTest::newRow("no server") << ""
                                    << "t" << false << QByteArray(R"({"status":"started"})") << configureFirst << 0 << 0
@@ -213,21 +180,20 @@ private Q_SLOTS:
         QFETCH(int, starts);
         QFETCH(int, stops);
         QFETCH(bool, runningAfter);
-        _service->dispose();
         if (token.isEmpty())
-            _platform->credentials->values.clear();
-        makeService(server);
+            _agent.platform->credentials->values.clear();
+        QVERIFY(_agent.loadService(server));
         HomePageState &state = showState();
         if (running)
-            pollStatus(true, true);
-        _fake.setAnswer(running ? "StopAgent" : "StartAgent", answer);
+            _agent.pollStatus(true, true);
+        _agent.core.setAnswer(running ? "StopAgent" : "StartAgent", answer);
 
         state.toggleAgent();
-        QTRY_COMPARE(_fake.callCount("StartAgent") + _fake.callCount("StopAgent"), starts + stops);
-        QCOMPARE(_fake.callCount("StartAgent"), starts);
-        QCOMPARE(_fake.callCount("StopAgent"), stops);
+        QTRY_COMPARE(_agent.core.callCount("StartAgent") + _agent.core.callCount("StopAgent"), starts + stops);
+        QCOMPARE(_agent.core.callCount("StartAgent"), starts);
+        QCOMPARE(_agent.core.callCount("StopAgent"), stops);
         QCOMPARE(_shown, shown);
-        QCOMPARE(_service->isRunning(), runningAfter);
+        QCOMPARE(_agent.service->isRunning(), runningAfter);
         QCOMPARE(state.isRunning(), runningAfter);
     }
 
@@ -242,8 +208,8 @@ private Q_SLOTS:
         QFETCH(bool, running);
         HomePageState &state = showState();
         if (running)
-            pollStatus(true, false);
-        _fake.setNullAnswer(running ? "StopAgent" : "StartAgent");
+            _agent.pollStatus(true, false);
+        _agent.core.setNullAnswer(running ? "StopAgent" : "StartAgent");
         CapturedLog log;
         state.toggleAgent();
         QTRY_COMPARE(log.lines.size(), 1);
@@ -259,26 +225,26 @@ private Q_SLOTS:
         QVERIFY(spin());
         QVERIFY(!spinning());
 
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         QVERIFY(spinning());
         // Another notification while connecting keeps the turn going, not restarted.
         spin()->setCurrentTime(300);
-        pollNewLogLine();
+        _agent.pollNewLogLine();
         QVERIFY(spinning());
         QCOMPARE(spin()->currentLoopTime(), 300);
 
         // Connected: still and upright.
         spin()->setCurrentTime(500);
         QCOMPARE(state.spinTurn(), 0.5);
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         QVERIFY(!spinning());
         QCOMPARE(state.spinTurn(), 0.0);
 
         // Connection lost: turning again; stopped: still and upright.
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         QVERIFY(spinning());
         spin()->setCurrentTime(250);
-        pollStatus(false, false);
+        _agent.pollStatus(false, false);
         QVERIFY(!spinning());
         QCOMPARE(state.spinTurn(), 0.0);
     }
@@ -288,15 +254,15 @@ private Q_SLOTS:
     void spinRestsWhileNobodySeesIt()
     {
         HomePageState &state = showState();
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         spin()->setCurrentTime(300);
 
         state.setVisibleToUser(false);
         QVERIFY(!spinning());
         QCOMPARE(state.spinTurn(), 0.0);
         // Notifications while unseen do not wake it.
-        pollNewLogLine();
-        pollStatus(true, false);
+        _agent.pollNewLogLine();
+        _agent.pollStatus(true, false);
         QVERIFY(!spinning());
 
         state.setVisibleToUser(true);
@@ -305,20 +271,19 @@ private Q_SLOTS:
 
         // Connected while unseen: still when seen again.
         state.setVisibleToUser(false);
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         state.setVisibleToUser(true);
         QVERIFY(!spinning());
     }
 
     void firstShownWhileConnectingStaysStillUntilTheNextChange()
     {
-        _fake.setAnswer("GetStatus", statusAnswer(true, false));
-        _service->_pollStatus();
-        QCOMPARE(_service->isRunning(), true);
+        _agent.pollStatus(true, false);
+        QCOMPARE(_agent.service->isRunning(), true);
         HomePageState &state = showState();
         QCOMPARE(state.status(), QStringLiteral("connecting"));
         QVERIFY(!spinning());
-        pollNewLogLine();
+        _agent.pollNewLogLine();
         QVERIFY(spinning());
     }
 
@@ -352,11 +317,11 @@ private Q_SLOTS:
         FakeConsole server;
         server.script(versionPath, answer);
         if (!versionReadable)
-            _fake.setNullAnswer("GetVersion");
+            _agent.core.setNullAnswer("GetVersion");
         bool done = false;
         checkAgainst(server, done);
         showState();
-        QTRY_COMPARE(_fake.callCount("GetVersion"), 1);
+        QTRY_COMPARE(_agent.core.callCount("GetVersion"), 1);
         // Without a version the check ends before it asks the server.
         if (versionReadable)
             QTRY_VERIFY(done);
@@ -389,31 +354,31 @@ private Q_SLOTS:
         _state = std::make_unique<HomePageState>();
         HomePageState &state = *_state;
         QSignalSpy redrawn(&state, &HomePageState::changed);
-        state.setAgentService(_service.get());
+        state.setAgentService(_agent.service.get());
         state.componentComplete();
         redrawn.clear();
         // Not shown yet: no listener.
-        pollStatus(true, false);
+        _agent.pollStatus(true, false);
         QCOMPARE(redrawn.count(), 0);
         QVERIFY(!spin());
 
         state.setShown(true);
         QVERIFY(spin());
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         QCOMPARE(redrawn.count(), 1);
 
         // Closed: the listener is gone, and a notification changes nothing.
         state.setShown(false);
         QVERIFY(!spin());
         redrawn.clear();
-        pollStatus(true, false);
-        pollNewLogLine();
+        _agent.pollStatus(true, false);
+        _agent.pollNewLogLine();
         QCOMPARE(redrawn.count(), 0);
         QVERIFY(!spin());
         // Closing is for good.
         state.setShown(true);
         QVERIFY(!state.shown());
-        pollStatus(true, true);
+        _agent.pollStatus(true, true);
         QCOMPARE(redrawn.count(), 0);
     }
 
@@ -422,9 +387,9 @@ private Q_SLOTS:
         showState();
         _state.reset();
         // A listener left behind would run on freed memory here.
-        pollStatus(true, false);
-        pollNewLogLine();
-        QCOMPARE(_service->isRunning(), true);
+        _agent.pollStatus(true, false);
+        _agent.pollNewLogLine();
+        QCOMPARE(_agent.service->isRunning(), true);
     }
 };
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "await_task.h"
-#include "fake_core.h"
-#include "fake_stores.h"
 #include "page_window.h"
 #include "screenshots.h"
+#include "scripted_agent.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
@@ -28,6 +28,8 @@
 
 namespace {
 
+using AccessibleTree::presents;
+
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 
 QStringList numberedLines(int first, int count)
@@ -46,9 +48,7 @@ class TestLogPage : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _agent;
+    ScriptedAgent _agent;
     PageWindow _shown;
     qint64 _offset = 0;
 
@@ -120,8 +120,8 @@ class TestLogPage : public QObject
 
     void show()
     {
-        const QString why
-            = _shown.load(QStringLiteral("LogPage.qml"), { { "agentService", QVariant::fromValue(_agent.get()) } });
+        const QString why = _shown.load(
+            QStringLiteral("LogPage.qml"), { { "agentService", QVariant::fromValue(_agent.service.get()) } });
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
@@ -132,28 +132,26 @@ class TestLogPage : public QObject
         Json logs = Json::array();
         for (const QString &line : lines)
             logs.push_back(line.toStdString());
-        _fake.setAnswer("GetLogs", QByteArray::fromStdString(Json { { "logs", logs }, { "offset", _offset } }.dump()));
-        _agent->_pollLogs();
+        _agent.core.setAnswer(
+            "GetLogs", QByteArray::fromStdString(Json { { "logs", logs }, { "offset", _offset } }.dump()));
+        _agent.service->_pollLogs();
         // The view settles its geometry after the text changed.
         QCoreApplication::processEvents();
     }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
     void init()
     {
-        _fake.reset();
         _offset = 0;
-        _platform = std::make_unique<FakePlatform>();
-        _platform->preferences->values.insert(QStringLiteral("node_id"), nodeId);
-        _agent = std::make_unique<AgentService>(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
-        QTRY_COMPARE(_agent->nodeId(), nodeId);
+        _agent.reset(QString());
+        _agent.platform->preferences->values.insert(QStringLiteral("node_id"), nodeId);
+        QVERIFY(_agent.loadService());
+        QCOMPARE(_agent.service->nodeId(), nodeId);
     }
     void cleanup()
     {
         _shown.reset();
-        _agent.reset();
-        _platform.reset();
+        _agent.unload();
     }
 
     void emptyUntilLinesArrive()
@@ -353,15 +351,15 @@ private Q_SLOTS:
     void tokenNeverInTheLog()
     {
         const QString token = QStringLiteral("TOKEN-4d1e8b2f97");
-        _platform->credentials->values.insert(QStringLiteral("token"), token);
-        awaitTask(_agent->reloadConfig());
-        QCOMPARE(_agent->config().token, token);
+        _agent.platform->credentials->values.insert(QStringLiteral("token"), token);
+        awaitTask(_agent.service->reloadConfig());
+        QCOMPARE(_agent.service->config().token, token);
         show();
-        _fake.setAnswer("StartAgent", R"({"status":"started"})");
-        QVERIFY(awaitTask(_agent->start()).contains("status"));
-        QVERIFY(_fake.lastConfig().contains(token.toUtf8()));
+        _agent.core.setAnswer("StartAgent", R"({"status":"started"})");
+        QVERIFY(awaitTask(_agent.service->start()).contains("status"));
+        QVERIFY(_agent.core.lastConfig().contains(token.toUtf8()));
         deliver({ QStringLiteral("agent started"), QStringLiteral("heartbeat ok"), QStringLiteral("connected") });
-        _agent->stop();
+        _agent.service->stop();
 
         QCOMPARE(document()->blockCount(), 3);
         QVERIFY(!document()->toPlainText().contains(token));
@@ -379,14 +377,10 @@ private Q_SLOTS:
     {
         show();
         deliver({ QStringLiteral("line") });
-        const auto check = [this](const char *name, QAccessible::Role role, const QString &text) {
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item(name));
-            return node && node->role() == role && node->text(QAccessible::Name) == text;
-        };
-        QVERIFY(check("logBackButton", QAccessible::Button, QStringLiteral("返回")));
-        QVERIFY(check("copyButton", QAccessible::Button, QStringLiteral("复制")));
-        QVERIFY(check("exportButton", QAccessible::Button, QStringLiteral("导出")));
-        QVERIFY(check("logText", QAccessible::EditableText, QStringLiteral("运行日志")));
+        QVERIFY(presents(item("logBackButton"), QAccessible::Button, QStringLiteral("返回")));
+        QVERIFY(presents(item("copyButton"), QAccessible::Button, QStringLiteral("复制")));
+        QVERIFY(presents(item("exportButton"), QAccessible::Button, QStringLiteral("导出")));
+        QVERIFY(presents(item("logText"), QAccessible::EditableText, QStringLiteral("运行日志")));
         QAccessibleInterface *text = QAccessible::queryAccessibleInterface(item("logText"));
         QVERIFY(text->state().readOnly);
     }

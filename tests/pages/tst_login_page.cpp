@@ -24,8 +24,6 @@
 
 namespace {
 
-using namespace LoginConsole;
-
 // One accessible object as a screen reader meets it.
 struct Accessible {
     QAccessible::Role role;
@@ -49,11 +47,8 @@ class TestLoginPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<FakeConsole> _console;
-    std::unique_ptr<ApiService> _api;
+    LoginConsole _login;
     PageWindow _shown;
-    int _successes = 0;
 
     LoginPageState *state() const { return _shown.page()->property("state").value<LoginPageState *>(); }
     QQuickItem *item(const QString &name) const { return UserInput::findItem(_shown.window(), name); }
@@ -61,10 +56,10 @@ class TestLoginPage : public QObject
     void show()
     {
         const QString why
-            = _shown.load(QStringLiteral("LoginPage.qml"), { { "apiService", QVariant::fromValue(_api.get()) } });
+            = _shown.load(QStringLiteral("LoginPage.qml"), { { "apiService", QVariant::fromValue(_login.api.get()) } });
         QVERIFY2(why.isEmpty(), qPrintable(why));
-        state()->setOnLoginSuccess([this] { ++_successes; });
-        QTRY_COMPARE(_console->requestsTo(sitePath).size(), 1);
+        _login.countSuccesses(*state());
+        QTRY_COMPARE(_login.console->requestsTo(sitePath).size(), 1);
     }
 
     // Shown once the site's configuration has arrived, which names the site "节点站"
@@ -90,27 +85,17 @@ class TestLoginPage : public QObject
 
     void screenshot(const QString &name) { QVERIFY(Screenshots::save(_shown.window(), name)); }
 
-    void scriptSuccess() { LoginConsole::scriptSuccess(*_console); }
-
 private Q_SLOTS:
-    void init()
-    {
-        _platform = std::make_unique<FakePlatform>();
-        _console = std::make_unique<FakeConsole>();
-        _api = std::make_unique<ApiService>(_console->url());
-        _successes = 0;
-    }
+    void init() { _login.load(); }
     void cleanup()
     {
         _shown.reset();
-        _api.reset();
-        _console.reset();
-        _platform.reset();
+        _login.unload();
     }
 
     void clickOnSignInSubmitsWithSpinner()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         show();
         QVERIFY(!item("passwordSubmitButtonSpinner")->isVisible());
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
@@ -119,20 +104,20 @@ private Q_SLOTS:
         // While the request runs: the spinner in place of the label, the button off.
         QVERIFY(item("passwordSubmitButtonSpinner")->isVisible());
         QVERIFY(!item("passwordSubmitButton")->isEnabled());
-        QTRY_COMPARE(_successes, 1);
-        QCOMPARE(_console->requestsTo(signInPath).first().body,
+        QTRY_COMPARE(_login.successes, 1);
+        QCOMPARE(_login.console->requestsTo(signInPath).first().body,
             QByteArray(R"({"email":"li@example.com","password":"secret"})"));
         QTRY_VERIFY(item("passwordSubmitButton")->isEnabled());
     }
 
     void enterInPasswordFieldSubmits()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
         QTest::keyClick(_shown.window(), Qt::Key_Return);
-        QTRY_COMPARE(_successes, 1);
+        QTRY_COMPARE(_login.successes, 1);
     }
 
     void passwordIsShownAsDots()
@@ -163,9 +148,9 @@ private Q_SLOTS:
         const QString name = QStringLiteral("<u>节点站</u>");
         const QString notice = QStringLiteral("<i>维护</i><img src=x>");
         const QString refusal = QStringLiteral("<b>错误</b><a href=x>重置</a>");
-        _console->script(
+        _login.console->script(
             sitePath, ScriptedAnswer::json(200, R"({"SITE_NAME":"<u>节点站</u>","NOTICE":"<i>维护</i><img src=x>"})"));
-        _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"<b>错误</b><a href=x>重置</a>"})"));
+        _login.console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"<b>错误</b><a href=x>重置</a>"})"));
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
@@ -186,7 +171,7 @@ private Q_SLOTS:
 
     void codeSignInAfterSendWithCountdown()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(click("tab_otp"), QString());
@@ -200,12 +185,12 @@ private Q_SLOTS:
         QCOMPARE(whyNotClickable("sendOtpButton"), QStringLiteral("'sendOtpButton' is disabled"));
         QCOMPARE(type("otpField", QStringLiteral("123456")), QString());
         QTest::keyClick(_shown.window(), Qt::Key_Enter);
-        QTRY_COMPARE(_successes, 1);
-        QCOMPARE(_console->requestsTo(otpSignInPath).first().body,
+        QTRY_COMPARE(_login.successes, 1);
+        QCOMPARE(_login.console->requestsTo(otpSignInPath).first().body,
             QByteArray(R"({"email":"li@example.com","otp":"123456"})"));
         QTRY_VERIFY(item("otpSubmitButton")->isEnabled());
         QCOMPARE(click("otpSubmitButton"), QString());
-        QTRY_COMPARE(_successes, 2);
+        QTRY_COMPARE(_login.successes, 2);
     }
 
     // Enter in the password or code field sends, whatever its button allows: before
@@ -482,13 +467,13 @@ private Q_SLOTS:
         QFETCH(ScriptedAnswer, answer);
         QFETCH(QString, shown);
         QFETCH(QColor, colour);
-        _console->script("/logo.png", answer);
-        _console->script(sitePath,
+        _login.console->script("/logo.png", answer);
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(
-                    Json { { "LOGO_URL", (_console->url() + "/logo.png").toStdString() } }.dump())));
+                    Json { { "LOGO_URL", (_login.console->url() + "/logo.png").toStdString() } }.dump())));
         show();
-        QTRY_COMPARE(_console->requestsTo("/logo.png").size(), 1);
+        QTRY_COMPARE(_login.console->requestsTo("/logo.png").size(), 1);
         if (shown != u"nothing")
             QTRY_VERIFY(state()->logoMode() != u"pending");
         QQuickItem *picture = item("logoImage");
@@ -521,8 +506,8 @@ private Q_SLOTS:
             QSKIP("VANTREL_SCREENSHOT_DIR is not set");
         QFETCH(bool, dark);
         const QString suffix = Screenshots::useAppearance(dark);
-        scriptSuccess();
-        _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"邮箱或密码错误"})"));
+        _login.scriptSuccess();
+        _login.console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"邮箱或密码错误"})"));
         show();
         screenshot(QStringLiteral("login-default") + suffix);
 
@@ -541,16 +526,16 @@ private Q_SLOTS:
         QTRY_COMPARE(item("sendOtpButton")->property("text").toString(), QStringLiteral("60s"));
         screenshot(QStringLiteral("login-code-countdown") + suffix);
 
-        _console->script("/logo.svg",
+        _login.console->script("/logo.svg",
             ScriptedAnswer { 200, {},
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\"><rect width=\"64\" height=\"64\" "
                 "rx=\"12\" fill=\"#2563EB\"/><path d=\"M16 20l16 26 16-26\" stroke=\"#fff\" stroke-width=\"6\" "
                 "fill=\"none\" stroke-linejoin=\"round\"/></svg>" });
-        _console->script(sitePath,
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(Json { { "SITE_NAME", "Vantrel 节点网络" },
                     { "NOTICE", "系统将于今晚 22:00 至 23:00 维护，期间可能无法登录。" },
-                    { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }
+                    { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } }
                                               .dump())));
         show();
         QTRY_COMPARE(state()->logoMode(), QStringLiteral("svg"));

@@ -23,8 +23,6 @@
 
 namespace {
 
-using namespace LoginConsole;
-
 const QByteArray logoSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" "
                            "height=\"10\" fill=\"red\"/></svg>";
 
@@ -77,20 +75,15 @@ class TestLoginPageState : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<FakeConsole> _console;
-    std::unique_ptr<ApiService> _api;
-    int _successes = 0;
+    LoginConsole _login;
 
     std::unique_ptr<LoginPageState> makeState()
     {
         auto state = std::make_unique<LoginPageState>();
-        state->setApiService(_api.get());
-        state->setOnLoginSuccess([this] { ++_successes; });
+        state->setApiService(_login.api.get());
+        _login.countSuccesses(*state);
         return state;
     }
-    // A console on which every way in succeeds.
-    void scriptSuccess() { LoginConsole::scriptSuccess(*_console); }
     // Runs one way in by name, so that a table can name it: "signIn" (either mode),
     // "send" or "otp".
     static QCoro::Task<> run(LoginPageState &state, const QString &action)
@@ -108,19 +101,8 @@ class TestLoginPageState : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        _platform = std::make_unique<FakePlatform>();
-        _console = std::make_unique<FakeConsole>();
-        _api = std::make_unique<ApiService>(_console->url());
-        _successes = 0;
-    }
-    void cleanup()
-    {
-        _api.reset();
-        _console.reset();
-        _platform.reset();
-    }
+    void init() { _login.load(); }
+    void cleanup() { _login.unload(); }
 
     void defaultsUntilAndUnlessConfigured_data()
     {
@@ -134,7 +116,7 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        _console->script(sitePath, ScriptedAnswer::json(status, body));
+        _login.console->script(sitePath, ScriptedAnswer::json(status, body));
         auto state = makeState();
         const auto checkDefaults = [&] {
             QCOMPARE(state->logoMode(), QStringLiteral("placeholder"));
@@ -145,14 +127,14 @@ private Q_SLOTS:
         };
         checkDefaults();
         awaitTask(state->_loadSiteConfig());
-        QCOMPARE(_console->requestsTo(sitePath).size(), 1);
+        QCOMPARE(_login.console->requestsTo(sitePath).size(), 1);
         checkDefaults();
         QCOMPARE(state->error(), QString());
     }
 
     void configuredBranding()
     {
-        _console->script(sitePath,
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 R"({"SITE_NAME":"节点站","SITE_DESCRIPTION":"内部网络","NOTICE":"今晚维护","ALLOW_REGISTER":"TRUE"})"));
         auto state = makeState();
@@ -280,15 +262,15 @@ private Q_SLOTS:
             answer.body = withLocalPath(answer.body, file->path());
         }
         const bool onConsole = logoPath.startsWith(u'/');
-        const QString url = onConsole ? _console->url() + logoPath : logoPath;
+        const QString url = onConsole ? _login.console->url() + logoPath : logoPath;
         // The path as it goes out: the address is read tolerantly, a space sent as %20.
         const QByteArray requested
             = QUrl(url, QUrl::TolerantMode).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (onConsole) {
-            _console->script(requested, answer);
-            _console->script("/good.svg", logoAnswer(logoSvg));
+            _login.console->script(requested, answer);
+            _login.console->script("/good.svg", logoAnswer(logoSvg));
         }
-        _console->script(sitePath,
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(
                     Json { { "LOGO_URL", url.isEmpty() ? Json() : Json(url.toStdString()) } }.dump())));
@@ -296,17 +278,18 @@ private Q_SLOTS:
         auto state = makeState();
         awaitTask(state->_loadSiteConfig());
         QCOMPARE(state->logoMode(), mode);
-        QCOMPARE(onConsole ? _console->requestsTo(requested).size() : 0, fetches);
+        QCOMPARE(onConsole ? _login.console->requestsTo(requested).size() : 0, fetches);
         // Nothing else was fetched: no redirect followed, no second try.
-        QCOMPARE(_console->requests().size(), 1 + fetches);
+        QCOMPARE(_login.console->requests().size(), 1 + fetches);
         QCOMPARE(state->logo().svg(), mode == u"svg" ? answer.body : QByteArray());
         QCOMPARE(state->logo().isNull(), mode == u"placeholder");
         if (file)
             QCOMPARE(file->whyOpened(), QString());
         // An endless answer was cut off near the cap, not read on and on.
-        QVERIFY2(_console->streamedBytes() < 8 * 1024 * 1024, qPrintable(QString::number(_console->streamedBytes())));
+        QVERIFY2(_login.console->streamedBytes() < 8 * 1024 * 1024,
+            qPrintable(QString::number(_login.console->streamedBytes())));
         if (fetches > 0) {
-            const RecordedRequest fetch = _console->requestsTo(requested).first();
+            const RecordedRequest fetch = _login.console->requestsTo(requested).first();
             QCOMPARE(fetch.method, QByteArray("GET"));
             QVERIFY(!fetch.hasHeader("Cookie"));
         }
@@ -327,26 +310,26 @@ private Q_SLOTS:
         QFETCH(bool, secureConsole);
         QFETCH(QString, mode);
         QFETCH(int, fetches);
-        _console->script("/logo.svg", logoAnswer(logoSvg));
+        _login.console->script("/logo.svg", logoAnswer(logoSvg));
         ApiService secure(QStringLiteral("https://console.example"));
         auto state = makeState();
         if (secureConsole)
             state->setApiService(&secure);
-        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } });
         awaitTask(state->_loadLogo());
         QCOMPARE(state->logoMode(), mode);
-        QCOMPARE(_console->requestsTo("/logo.svg").size(), fetches);
+        QCOMPARE(_login.console->requestsTo("/logo.svg").size(), fetches);
     }
 
     void svgLogoIsEmptyWhileFetching()
     {
-        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
-        _console->script(sitePath,
+        _login.console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(
-                    Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }.dump())));
+                    Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } }.dump())));
         auto state = makeState();
-        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } });
         QCOMPARE(state->logoMode(), QStringLiteral("pending"));
         awaitTask(state->_loadLogo());
         QCOMPARE(state->logoMode(), QStringLiteral("svg"));
@@ -384,7 +367,7 @@ private Q_SLOTS:
         QFETCH(bool, registering);
         QFETCH(QStringList, fields);
         QFETCH(QString, error);
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         if (registering)
             state->toggleRegister();
@@ -397,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(state->error(), error);
         QVERIFY(!state->loading());
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(_console->requests().size(), 0);
-        QCOMPARE(_successes, 0);
+        QCOMPARE(_login.console->requests().size(), 0);
+        QCOMPARE(_login.successes, 0);
         // A failed check clears no field.
         QCOMPARE(state->_password, fields[1]);
     }
@@ -419,7 +402,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, expected);
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         state->_email = QStringLiteral(" \u3000a@b.c\t");
         state->_password = QStringLiteral("\u3000 p w \n");
@@ -429,8 +412,8 @@ private Q_SLOTS:
             state->toggleRegister();
         awaitTask(run(*state, action));
         QCOMPARE(state->error(), QString());
-        QCOMPARE(_console->requestsTo(path).size(), 1);
-        QCOMPARE(bodyOf(_console->requestsTo(path).first()).dump(), Json::parse(expected.toStdString()).dump());
+        QCOMPARE(_login.console->requestsTo(path).size(), 1);
+        QCOMPARE(bodyOf(_login.console->requestsTo(path).first()).dump(), Json::parse(expected.toStdString()).dump());
     }
 
     void successCallsBackOnceAndEndsLoading_data()
@@ -443,7 +426,7 @@ private Q_SLOTS:
     void successCallsBackOnceAndEndsLoading()
     {
         QFETCH(QString, action);
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         state->_email = QStringLiteral("a@b.c");
         state->_password = QStringLiteral("pw");
@@ -456,10 +439,10 @@ private Q_SLOTS:
         QVERIFY(!state->canSend());
         QVERIFY(!state->canSubmitOtp());
         awaitTask(std::move(running));
-        QCOMPARE(_successes, 1);
+        QCOMPARE(_login.successes, 1);
         QVERIFY(!state->loading());
         QCOMPARE(state->error(), QString());
-        QCOMPARE(_platform->credentials->values.value("token"), QStringLiteral("agent-token"));
+        QCOMPARE(_login.platform->credentials->values.value("token"), QStringLiteral("agent-token"));
     }
 
     void failureShownInErrorBox_data()
@@ -490,8 +473,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        scriptSuccess();
-        _console->script(path, ScriptedAnswer::json(status, body));
+        _login.scriptSuccess();
+        _login.console->script(path, ScriptedAnswer::json(status, body));
         auto state = makeState();
         state->_email = QStringLiteral("a@b.c");
         state->_password = QStringLiteral("pw");
@@ -499,7 +482,7 @@ private Q_SLOTS:
         awaitTask(run(*state, action));
         QCOMPARE(state->error(), error);
         QVERIFY(!state->loading());
-        QCOMPARE(_successes, 0);
+        QCOMPARE(_login.successes, 0);
         QCOMPARE(state->_email, QStringLiteral("a@b.c"));
         QCOMPARE(state->_password, QStringLiteral("pw"));
         QVERIFY(!state->otpSent());
@@ -528,27 +511,27 @@ private Q_SLOTS:
     // user signed out with the keychain's own words, and the same form can try again.
     void refusedTokenWriteShownAndRetried()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         state->_email = QStringLiteral("a@b.c");
         state->_password = QStringLiteral("pw");
-        _platform->credentials->failure = QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串");
+        _login.platform->credentials->failure = QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串");
         awaitTask(state->_submitPassword());
         QCOMPARE(state->error(), QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串"));
-        QCOMPARE(_successes, 0);
+        QCOMPARE(_login.successes, 0);
         QVERIFY(!state->loading());
-        QVERIFY(!_platform->credentials->values.contains(QStringLiteral("token")));
+        QVERIFY(!_login.platform->credentials->values.contains(QStringLiteral("token")));
 
-        _platform->credentials->failure.clear();
+        _login.platform->credentials->failure.clear();
         awaitTask(state->_submitPassword());
         QCOMPARE(state->error(), QString());
-        QCOMPARE(_successes, 1);
-        QCOMPARE(_platform->credentials->values.value("token"), QStringLiteral("agent-token"));
+        QCOMPARE(_login.successes, 1);
+        QCOMPARE(_login.platform->credentials->values.value("token"), QStringLiteral("agent-token"));
     }
 
     void countdownRunsSixtyTicks()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         QVERIFY(!state->canSubmitOtp());
         QCOMPARE(state->sendLabel(), QStringLiteral("发送"));
@@ -574,7 +557,7 @@ private Q_SLOTS:
 
     void newSendRestartsTheCountdown()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         sendCode(*state);
         for (int tick = 0; tick < 60; ++tick)
@@ -582,12 +565,12 @@ private Q_SLOTS:
         sendCode(*state);
         QCOMPARE(state->countdown(), 60);
         QVERIFY(state->_timer && state->_timer->isActive());
-        QCOMPARE(_console->requestsTo(sendOtpPath).size(), 2);
+        QCOMPARE(_login.console->requestsTo(sendOtpPath).size(), 2);
     }
 
     void failedSendLeavesCodeSignInDisabled()
     {
-        _console->script(sendOtpPath, ScriptedAnswer::json(500, QByteArray()));
+        _login.console->script(sendOtpPath, ScriptedAnswer::json(500, QByteArray()));
         auto state = makeState();
         sendCode(*state);
         QVERIFY(!state->otpSent());
@@ -599,7 +582,7 @@ private Q_SLOTS:
 
     void tabSwitchKeepsFieldsAndClearsError()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         state->toggleRegister();
         sendCode(*state);
@@ -619,7 +602,7 @@ private Q_SLOTS:
 
     void registerToggleClearsErrorAndWaitsForRequests()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         awaitTask(state->_submitPassword());
         QVERIFY(!state->error().isEmpty());
@@ -652,16 +635,16 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, succeeds);
         QFETCH(int, successes);
-        scriptSuccess();
+        _login.scriptSuccess();
         if (!succeeds) {
-            _console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
-            _console->script(sendOtpPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
+            _login.console->script(signInPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
+            _login.console->script(sendOtpPath, ScriptedAnswer::json(401, R"({"message":"no"})"));
         }
-        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
-        _console->script(sitePath,
+        _login.console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        _login.console->script(sitePath,
             ScriptedAnswer::json(200,
                 QByteArray::fromStdString(
-                    Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } }.dump())));
+                    Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } }.dump())));
         auto state = makeState();
         state->_email = QStringLiteral("a@b.c");
         state->_password = QStringLiteral("pw");
@@ -669,12 +652,12 @@ private Q_SLOTS:
         QCoro::Task<> running = action == u"config" ? state->_loadSiteConfig() : run(*state, action);
         state.reset();
         awaitTask(std::move(running));
-        QCOMPARE(_successes, successes);
+        QCOMPARE(_login.successes, successes);
     }
 
     void closingCancelsTheCountdown()
     {
-        scriptSuccess();
+        _login.scriptSuccess();
         auto state = makeState();
         sendCode(*state);
         const QPointer<QTimer> timer = state->_timer;
@@ -685,13 +668,13 @@ private Q_SLOTS:
 
     void lateLogoAfterClosingChangesNothing()
     {
-        _console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
+        _login.console->script("/logo.svg", ScriptedAnswer { 200, {}, logoSvg });
         auto state = makeState();
-        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_console->url() + "/logo.svg").toStdString() } });
+        state->_siteConfig = SiteConfig(Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } });
         auto running = state->_loadLogo();
         state.reset();
         awaitTask(std::move(running));
-        QCOMPARE(_console->requestsTo("/logo.svg").size(), 1);
+        QCOMPARE(_login.console->requestsTo("/logo.svg").size(), 1);
     }
 };
 

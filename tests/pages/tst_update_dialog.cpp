@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "accessible_tree.h"
 #include "fake_stores.h"
 #include "user_input.h"
 
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using AccessibleTree::presents;
 
 const QByteArray scene = R"(
 import QtQuick
@@ -218,16 +221,12 @@ private Q_SLOTS:
     void everyControlHasAnAccessibleRoleAndName()
     {
         offer(newerVersion());
-        const auto check = [](QQuickItem *item, QAccessible::Role role, const QString &name) {
-            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
-            return node && node->role() == role && node->text(QAccessible::Name) == name;
-        };
-        QVERIFY(check(item("updateLaterButton"), QAccessible::Button, QStringLiteral("稍后")));
-        QVERIFY(check(item("updateDownloadButton"), QAccessible::Button, QStringLiteral("下载更新")));
+        QVERIFY(presents(item("updateLaterButton"), QAccessible::Button, QStringLiteral("稍后")));
+        QVERIFY(presents(item("updateDownloadButton"), QAccessible::Button, QStringLiteral("下载更新")));
         // Qt 6.4 reports a label's heading role as static text.
-        QVERIFY(check(item("updateDialogTitle"), QAccessible::StaticText, QStringLiteral("发现新版本")));
-        QVERIFY(check(item("updateDialogLine0"), QAccessible::StaticText, QStringLiteral("最新版本: 1.1.0")));
-        QVERIFY(check(item("updateDialogLine1"), QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
+        QVERIFY(presents(item("updateDialogTitle"), QAccessible::StaticText, QStringLiteral("发现新版本")));
+        QVERIFY(presents(item("updateDialogLine0"), QAccessible::StaticText, QStringLiteral("最新版本: 1.1.0")));
+        QVERIFY(presents(item("updateDialogLine1"), QAccessible::StaticText, QStringLiteral("当前版本: 1.0.0")));
 
         // The download button works through its accessible press action too.
         QAccessibleInterface *download = QAccessible::queryAccessibleInterface(item("updateDownloadButton"));

@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "fake_core.h"
-#include "fake_stores.h"
-#include "home_agent.h"
+#include "scripted_agent.h"
 
 #include "app/tray_model.h"
 #include "tray_icon.h"
@@ -21,9 +19,7 @@ class TestTrayIcon : public QObject
 {
     Q_OBJECT
 
-    FakeCore _fake;
-    std::unique_ptr<FakePlatform> _platform;
-    std::unique_ptr<AgentService> _service;
+    ScriptedAgent _agent;
 
     static QStringList entries(const TrayIcon &icon)
     {
@@ -36,21 +32,8 @@ class TestTrayIcon : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { FakeCore::useAsAgentCore(); }
-    void init()
-    {
-        _fake.reset();
-        _platform = std::make_unique<FakePlatform>();
-        _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
-        _service = HomeAgent::loadedService(QStringLiteral("http://127.0.0.1:9"), {});
-        QVERIFY(_service);
-    }
-    void cleanup()
-    {
-        _service->dispose();
-        _service.reset();
-        _platform.reset();
-    }
+    void init() { QVERIFY(_agent.load()); }
+    void cleanup() { _agent.unload(); }
 
     void menuFollowsTheModelAndActsThroughIt()
     {
@@ -59,11 +42,11 @@ private Q_SLOTS:
         TrayIcon icon(model);
         QCOMPARE(entries(icon), QStringList({ "(off) 未连接", "(off) 启动", "打开 Vantrel", "退出" }));
 
-        model.setAgentService(_service.get());
+        model.setAgentService(_agent.service.get());
         QCOMPARE(entries(icon), QStringList({ "(off) 未连接", "启动", "打开 Vantrel", "退出" }));
         icon._toggle->trigger();
-        QTRY_VERIFY(_service->isRunning());
-        QCOMPARE(_fake.callCount("StartAgent"), 1);
+        QTRY_VERIFY(_agent.service->isRunning());
+        QCOMPARE(_agent.core.callCount("StartAgent"), 1);
         QCOMPARE(entries(icon), QStringList({ "(off) 连接中...", "停止", "打开 Vantrel", "退出" }));
         QCOMPARE(icon._icon.toolTip(), QStringLiteral("Vantrel: 连接中..."));
         QVERIFY(!icon._icon.icon().isNull());
@@ -78,7 +61,7 @@ private Q_SLOTS:
         QSignalSpy quit(&model, &TrayModel::quitRequested);
         icon._quit->trigger();
         QCOMPARE(quit.count(), 1);
-        QCOMPARE(_fake.callCount("StopAgent"), 1);
+        QCOMPARE(_agent.core.callCount("StopAgent"), 1);
     }
 };
 
