@@ -68,7 +68,7 @@ class TestLoginPage : public QObject
     {
         Json site = Json::parse(config.toStdString());
         site["SITE_NAME"] = "节点站";
-        _console->script(sitePath, ScriptedAnswer::json(200, QByteArray::fromStdString(site.dump())));
+        _login.console->script(sitePath, ScriptedAnswer::json(200, QByteArray::fromStdString(site.dump())));
         show();
         QTRY_COMPARE(item("siteName")->property("text").toString(), QStringLiteral("节点站"));
     }
@@ -221,9 +221,9 @@ private Q_SLOTS:
         QFETCH(int, requests);
         const QString field = tab + QStringLiteral("Field");
         const QString submit = tab + QStringLiteral("SubmitButton");
-        scriptSuccess();
+        _login.scriptSuccess();
         if (!held.isEmpty())
-            _console->script(held, ScriptedAnswer::stalling());
+            _login.console->script(held, ScriptedAnswer::stalling());
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(click(QStringLiteral("tab_") + tab), QString());
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(whyNotClickable(submit), u'\'' + submit + QStringLiteral("' is disabled"));
         QCOMPARE(click(field), QString());
         QTest::keyClick(_shown.window(), Qt::Key_Return);
-        QTRY_COMPARE(_console->requestsTo(submitted).size(), requests);
+        QTRY_COMPARE(_login.console->requestsTo(submitted).size(), requests);
     }
 
     // The shared busy flag: the spinner stands in for the main button's label while
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, button);
         QFETCH(QString, spinning);
-        scriptSuccess();
+        _login.scriptSuccess();
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
@@ -309,14 +309,14 @@ private Q_SLOTS:
         QFETCH(QString, other);
         QFETCH(QString, typed);
         const QString field = other + QStringLiteral("Field");
-        scriptSuccess();
-        _console->script(held, ScriptedAnswer::stalling());
+        _login.scriptSuccess();
+        _login.console->script(held, ScriptedAnswer::stalling());
         show();
         QCOMPARE(type("emailField", QStringLiteral("li@example.com")), QString());
         QCOMPARE(type("passwordField", QStringLiteral("secret")), QString());
         QCOMPARE(click(QStringLiteral("tab_") + tab), QString());
         QCOMPARE(click(button), QString());
-        QTRY_COMPARE(_console->requestsTo(held).size(), 1);
+        QTRY_COMPARE(_login.console->requestsTo(held).size(), 1);
         QCOMPARE(whyNotClickable(button), u'\'' + button + QStringLiteral("' is disabled"));
 
         QCOMPARE(click(QStringLiteral("tab_") + other), QString());
