@@ -3,17 +3,32 @@
 
 #include "frame_probe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 
 namespace FrameProbe {
+namespace {
+
+// The value of the first line of a /proc file that starts with `key`, in its own unit.
+double procField(const QString &path, const QByteArray &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+} // namespace
 
 double monotonicMs()
 {
@@ -24,27 +39,36 @@ double monotonicMs()
 
 double residentMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return procField(QStringLiteral("/proc/self/status"), "VmRSS:") / 1024.0;
+}
+
+double privateDirtyMiB()
+{
+    return procField(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty:") / 1024.0;
 }
 
 double cpuSeconds()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // The command name in parentheses may hold spaces; the fields count from after it.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+int threads()
+{
+    return int(procField(QStringLiteral("/proc/self/status"), "Threads:"));
+}
+
+long uiThreadWakeups()
+{
+    // The main thread's id is the process's; its own status counts its own switches.
+    return long(procField(QStringLiteral("/proc/self/task/%1/status").arg(QCoreApplication::applicationPid()),
+        "voluntary_ctxt_switches:"));
 }
 
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
@@ -57,9 +81,9 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
         std::printf("first_frame_at=%.3f\n", monotonicMs());
         std::fflush(stdout);
         QTimer::singleShot(1000, window, [] {
-            std::printf("rss_mib=%.1f\n", residentMiB());
+            std::printf("rss_mib=%.2f\nprivate_dirty_mib=%.2f\n", residentMiB(), privateDirtyMiB());
             std::fflush(stdout);
-            QGuiApplication::quit();
+            QCoreApplication::exit(0);
         });
     });
 }

@@ -15,11 +15,21 @@ namespace FrameProbe {
 double monotonicMs();
 // Resident set (VmRSS) of this process.
 double residentMiB();
-// User plus system time of this process (utime + stime of /proc/self/stat).
+// Sum of Private_Dirty over every mapping (smaps_rollup): what this process alone
+// costs the machine, shared libraries' clean pages left out.
+double privateDirtyMiB();
+// CPU time of every thread of this process, to the nanosecond (a clock tick of
+// /proc/self/stat is 10 ms, a third of what a quiet minute may cost).
 double cpuSeconds();
+// Open file descriptors and threads of this process.
+int openDescriptors();
+int threads();
+// Times the UI thread (the main thread) went to sleep and was woken since it started.
+long uiThreadWakeups();
 
-// Prints `first_frame_at` at the first frame swapped while `shows()` holds, then
-// `rss_mib` once the window has settled for a second, and quits the application.
+// Prints `first_frame_at` at the first frame swapped while `shows()` holds, then,
+// once the window has settled for a second, `rss_mib` and `private_dirty_mib`,
+// and quits the application.
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows);
 
 } // namespace FrameProbe
