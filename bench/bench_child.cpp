@@ -15,7 +15,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
-#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,19 +92,13 @@ QCoro::Task<AgentService *> signInAndStart(VantrelAppState *app)
 }
 
 // CPU of the whole process, the UI thread's wakeups and the frames drawn over a
-// quiet stretch of `seconds`.
+// quiet stretch of `seconds`, after three to settle.
 QCoro::Task<> measureQuiet(QQuickWindow *window, int seconds, const char *prefix)
 {
-    int frames = 0;
-    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
-    const double cpuBefore = FrameProbe::cpuSeconds();
-    const long wakeupsBefore = FrameProbe::uiThreadWakeups();
-    co_await QCoro::sleepFor(std::chrono::seconds(seconds));
-    const double cpu = FrameProbe::cpuSeconds() - cpuBefore;
-    const long wakeups = FrameProbe::uiThreadWakeups() - wakeupsBefore;
-    QObject::disconnect(counting);
-    std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix, cpu * 100.0 / seconds, prefix,
-        double(wakeups) / seconds, prefix, frames);
+    QTimer measured;
+    measured.setSingleShot(true);
+    FrameProbe::reportQuiet(window, 3, seconds, prefix, [&measured] { measured.start(0); });
+    co_await qCoro(&measured, &QTimer::timeout);
 }
 
 // Connected and idle on the home screen.
@@ -113,8 +107,6 @@ QCoro::Task<> idle(QQuickWindow *window, VantrelAppState *app, int seconds)
     AgentService *agent = co_await signInAndStart(app);
     while (!agent->isConnected())
         co_await QCoro::sleepFor(100ms);
-    // The status disc's easing and the first polls after the change settle first.
-    co_await QCoro::sleepFor(3s);
     co_await measureQuiet(window, seconds, "idle");
     agent->stop();
     co_await app->apiService()->clearAuth();

@@ -14,6 +14,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +27,16 @@ int main(int argc, char *argv[])
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects()[0]);
     if (!window)
         return 1;
-    FrameProbe::reportFirstFrame(window, [] { return true; });
+    // `quiet <seconds>`: the floor of an idle minute instead, its UI thread woken
+    // only by the app's two poll timers, which do nothing here.
+    QTimer statusPoll;
+    QTimer logPoll;
+    if (argc > 2 && QByteArray(argv[1]) == "quiet") {
+        statusPoll.start(2000);
+        logPoll.start(1000);
+        FrameProbe::reportQuiet(window, 3, QByteArray(argv[2]).toInt(), "floor", [] { QCoreApplication::exit(0); });
+    } else {
+        FrameProbe::reportFirstFrame(window, [] { return true; });
+    }
     return QApplication::exec();
 }

@@ -82,8 +82,35 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
         std::fflush(stdout);
         QTimer::singleShot(1000, window, [] {
             std::printf("rss_mib=%.2f\nprivate_dirty_mib=%.2f\n", residentMiB(), privateDirtyMiB());
+            // For the profile: every mapping, to see what the memory is made of.
+            if (const QString dump = qEnvironmentVariable("VANTREL_BENCH_SMAPS"); !dump.isEmpty()) {
+                QFile smaps(QStringLiteral("/proc/self/smaps"));
+                QFile copy(dump);
+                if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                    copy.write(smaps.readAll());
+            }
             std::fflush(stdout);
             QCoreApplication::exit(0);
+        });
+    });
+}
+
+void reportQuiet(QQuickWindow *window, int settle, int seconds, const char *prefix, std::function<void()> done)
+{
+    QTimer::singleShot(settle * 1000, window, [=] {
+        auto frames = std::make_shared<int>(0);
+        const auto counting
+            = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
+        const double cpuBefore = cpuSeconds();
+        const long wakeupsBefore = uiThreadWakeups();
+        QTimer::singleShot(seconds * 1000, window, [=] {
+            const double cpu = cpuSeconds() - cpuBefore;
+            const long wakeups = uiThreadWakeups() - wakeupsBefore;
+            QObject::disconnect(counting);
+            std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix,
+                cpu * 100.0 / seconds, prefix, double(wakeups) / seconds, prefix, *frames);
+            std::fflush(stdout);
+            done();
         });
     });
 }

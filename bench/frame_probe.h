@@ -32,4 +32,9 @@ long uiThreadWakeups();
 // and quits the application.
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows);
 
+// Measures `seconds` of quiet after `settle` seconds: CPU of the whole process, the
+// UI thread's wakeups and the frames drawn; prints `<prefix>_cpu_percent`,
+// `<prefix>_ui_wakeups_per_s` and `<prefix>_frames`, then calls `done`.
+void reportQuiet(QQuickWindow *window, int settle, int seconds, const char *prefix, std::function<void()> done);
+
 } // namespace FrameProbe

@@ -141,13 +141,22 @@ bool startFigures(const QProcessEnvironment &environment, int runs)
 void quietFigures(const QProcessEnvironment &environment, BenchConsole &console, int seconds)
 {
     const int timeout = (seconds + 90) * 1000;
+    // What waking the UI thread for the two polls costs on this machine, doing nothing.
+    const auto floor = runChild(QStringLiteral(VANTREL_BENCH_FAIR_FLOOR_EXE),
+        { QStringLiteral("quiet"), QString::number(seconds) }, environment, timeout);
+    const double floorCpu = floor ? floor->at("floor_cpu_percent") : 0;
+    if (floor)
+        std::printf("  fair floor with the two poll timers (1 s, 2 s) doing nothing, %d s: %.4f %% of one core, UI "
+                    "thread woken %.2f times/s\n",
+            seconds, floorCpu, floor->at("floor_ui_wakeups_per_s"));
     const auto idle = console.running()
         ? runChild(self(), { QStringLiteral("idle"), QString::number(seconds) }, environment, timeout)
         : std::nullopt;
     if (idle)
-        std::printf("  connected, idle, home screen, %d s: %.4f %% of one core (goal <= 0.05), UI thread woken "
-                    "%.2f times/s, %.0f frames drawn\n",
-            seconds, idle->at("idle_cpu_percent"), idle->at("idle_ui_wakeups_per_s"), idle->at("idle_frames"));
+        std::printf("  connected, idle, home screen, %d s: %.4f %% of one core (goal <= 0.05; %.1fx the timers' "
+                    "floor), UI thread woken %.2f times/s, %.0f frames drawn\n",
+            seconds, idle->at("idle_cpu_percent"), floorCpu > 0 ? idle->at("idle_cpu_percent") / floorCpu : 0,
+            idle->at("idle_ui_wakeups_per_s"), idle->at("idle_frames"));
     else
         std::printf("  connected, idle: no run (could the development console serve %s?)\n",
             qUtf8Printable(BuildSettings::consoleBaseUrl()));
@@ -159,8 +168,9 @@ void quietFigures(const QProcessEnvironment &environment, BenchConsole &console,
     prepare("clear-token", environment);
     if (tray)
         std::printf("  hidden in the tray, connecting (console unreachable), %d s: %.4f %% of one core (goal <= "
-                    "0.05), UI thread woken %.2f times/s, %.0f frames drawn (goal 0)%s\n",
-            seconds, tray->at("tray_cpu_percent"), tray->at("tray_ui_wakeups_per_s"), tray->at("tray_frames"),
+                    "0.05; %.1fx the timers' floor), UI thread woken %.2f times/s, %.0f frames drawn (goal 0)%s\n",
+            seconds, tray->at("tray_cpu_percent"), floorCpu > 0 ? tray->at("tray_cpu_percent") / floorCpu : 0,
+            tray->at("tray_ui_wakeups_per_s"), tray->at("tray_frames"),
             tray->at("tray_running") > 0 && tray->at("tray_connected") == 0 ? "" : " [agent not connecting!]");
     else
         std::printf("  hidden in the tray, connecting: a run failed\n");
