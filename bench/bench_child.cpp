@@ -15,10 +15,10 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>

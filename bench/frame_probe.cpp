@@ -99,16 +99,15 @@ void reportQuiet(QQuickWindow *window, int settle, int seconds, const char *pref
 {
     QTimer::singleShot(settle * 1000, window, [=] {
         auto frames = std::make_shared<int>(0);
-        const auto counting
-            = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
         const double cpuBefore = cpuSeconds();
         const long wakeupsBefore = uiThreadWakeups();
         QTimer::singleShot(seconds * 1000, window, [=] {
             const double cpu = cpuSeconds() - cpuBefore;
             const long wakeups = uiThreadWakeups() - wakeupsBefore;
             QObject::disconnect(counting);
-            std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix,
-                cpu * 100.0 / seconds, prefix, double(wakeups) / seconds, prefix, *frames);
+            std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix, cpu * 100.0 / seconds,
+                prefix, double(wakeups) / seconds, prefix, *frames);
             std::fflush(stdout);
             done();
         });

@@ -97,20 +97,29 @@ struct StartRound {
     const char *storeBefore; // the child mode that prepares the keyring, or null
 };
 
-bool startFigures(const QProcessEnvironment &environment, int runs)
+// Another agent core (`--other-core DIR`): the app's starts once more, with the
+// library of that folder found first, so that a change of core is measured in one run.
+bool startFigures(const QProcessEnvironment &environment, int runs, const QString &otherCore)
 {
-    const std::vector<StartRound> rounds = {
+    std::vector<StartRound> rounds = {
         { "empty window", QStringLiteral(VANTREL_BENCH_FLOOR_EXE), {}, nullptr },
         { "fair floor", QStringLiteral(VANTREL_BENCH_FAIR_FLOOR_EXE), {}, nullptr },
         { "login screen", self(), { QStringLiteral("login") }, "clear-token" },
         { "home screen", self(), { QStringLiteral("home") }, "store-token" },
     };
+    if (!otherCore.isEmpty()) {
+        rounds.push_back({ "login, other core", self(), { QStringLiteral("login") }, "clear-token" });
+        rounds.push_back({ "home, other core", self(), { QStringLiteral("home") }, "store-token" });
+    }
+    QProcessEnvironment withOtherCore = environment;
+    withOtherCore.insert(QStringLiteral("LD_LIBRARY_PATH"), otherCore);
     std::map<std::string, std::map<std::string, std::vector<double>>> taken;
     for (int run = 0; run < runs; ++run) {
         for (const StartRound &round : rounds) {
             if (round.storeBefore && !prepare(round.storeBefore, environment))
                 return false;
-            const auto figures = runChild(round.program, round.arguments, environment, 60000);
+            const bool other = std::string(round.name).ends_with("other core");
+            const auto figures = runChild(round.program, round.arguments, other ? withOtherCore : environment, 60000);
             if (!figures)
                 return false;
             for (const auto &[name, value] : *figures)
@@ -134,6 +143,12 @@ bool startFigures(const QProcessEnvironment &environment, int runs)
     show("first frame", "first_frame_at", "ms", "home screen");
     show("resident memory", "rss_mib", "MiB", "home screen");
     show("private dirty memory", "private_dirty_mib", "MiB", "home screen");
+    if (!otherCore.isEmpty()) {
+        std::printf("  with the agent core of %s:\n", qUtf8Printable(otherCore));
+        show("first frame", "first_frame_at", "ms", "login, other core");
+        show("resident memory", "rss_mib", "MiB", "home, other core");
+        show("private dirty memory", "private_dirty_mib", "MiB", "home, other core");
+    }
     std::fflush(stdout);
     return true;
 }
@@ -303,7 +318,9 @@ int drive()
         QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption soakCycle(QStringLiteral("soak-cycle"),
         QStringLiteral("The console is away for a third of every cycle."), QStringLiteral("s"), QStringLiteral("300"));
-    options.addOptions({ runs, quiet, opengl, soakOption, soakSeconds, soakCycle });
+    const QCommandLineOption otherCore(QStringLiteral("other-core"),
+        QStringLiteral("Also start the app with the agent core library of this folder."), QStringLiteral("folder"));
+    options.addOptions({ runs, quiet, opengl, soakOption, soakSeconds, soakCycle, otherCore });
     options.process(*QCoreApplication::instance());
     if (options.isSet(soakOption))
         return soak(options.value(soakSeconds).toInt(), std::max(3, options.value(soakCycle).toInt()));
@@ -320,7 +337,7 @@ int drive()
             gl ? "OpenGL (QSG_RHI_BACKEND=opengl; Mesa llvmpipe without a GPU)"
                : "software renderer (the launcher's choice on Linux)");
         const QProcessEnvironment environment = backendEnvironment(gl);
-        if (!startFigures(environment, std::max(1, options.value(runs).toInt()))) {
+        if (!startFigures(environment, std::max(1, options.value(runs).toInt()), options.value(otherCore))) {
             std::printf("  a start failed\n");
             status = 1;
         }

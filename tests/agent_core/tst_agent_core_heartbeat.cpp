@@ -15,6 +15,54 @@
 
 namespace {
 enum class StopPhase { BetweenHeartbeats, WaitingToRetry, RequestHanging };
+
+// A console written byte by byte: answers every heartbeat with `answer`, counts
+// the connections it was given and, when `closeAfterAnswer`, closes each one right
+// after its answer without saying so, as a console does whose idle timeout ran out.
+class ScriptedConsole : public QObject {
+public:
+    ScriptedConsole(QByteArray answer, bool closeAfterAnswer)
+        : answer_(std::move(answer))
+        , closeAfterAnswer_(closeAfterAnswer)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answerRequests(socket); });
+            }
+        });
+    }
+    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(server_.serverPort()); }
+    int connections = 0;
+    int answered = 0;
+
+private:
+    void answerRequests(QTcpSocket* socket)
+    {
+        QByteArray& pending = pending_[socket];
+        pending += socket->readAll();
+        for (qsizetype end; (end = pending.indexOf("\r\n\r\n")) >= 0;) {
+            const qsizetype lengthAt = pending.toLower().indexOf("content-length:");
+            const qsizetype length
+                = pending.mid(lengthAt + 15, pending.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+            if (pending.size() < end + 4 + length)
+                return;
+            pending.remove(0, end + 4 + length);
+            socket->write(answer_);
+            ++answered;
+            if (closeAfterAnswer_) {
+                socket->disconnectFromHost();
+                return;
+            }
+        }
+    }
+
+    QTcpServer server_;
+    QByteArray answer_;
+    bool closeAfterAnswer_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(StopPhase)
@@ -33,6 +81,8 @@ private slots:
     void acceptedHeartbeatResetsRetryDelay();
     void stopIsPrompt_data();
     void stopIsPrompt();
+    void keepsItsConnection_data();
+    void keepsItsConnection();
 };
 
 void TestAgentCoreHeartbeat::connectsToConsole_data()
@@ -192,6 +242,46 @@ void TestAgentCoreHeartbeat::stopIsPrompt()
     QCOMPARE(answer, (QJsonObject { { "status", "stopped" } }));
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stop took %1 ms").arg(elapsed)));
     QVERIFY(!running());
+}
+
+void TestAgentCoreHeartbeat::keepsItsConnection_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("closeAfterAnswer");
+    QTest::addColumn<bool>("oneConnection");
+    QTest::newRow("sized answer, kept") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n{\"ok\":true}")
+                                        << false << true;
+    QTest::newRow("chunked answer, kept") << QByteArray(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\n{\"ok\r\n7\r\n\":true}\r\n0\r\n\r\n")
+                                          << false << true;
+    QTest::newRow("console says close") << QByteArray(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n")
+                                        << true << false;
+    QTest::newRow("console closes unannounced")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << true << false;
+}
+
+// One connection carries every heartbeat while the console keeps it; one it
+// closes is replaced without a failed heartbeat.
+void TestAgentCoreHeartbeat::keepsItsConnection()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, closeAfterAnswer);
+    QFETCH(bool, oneConnection);
+    ScriptedConsole console(answer, closeAfterAnswer);
+    QJsonObject config = configFor(console.url());
+    config.insert("heartbeat_interval_ms", 20);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+
+    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 4, kWaitMs);
+    QVERIFY(connected());
+    QVERIFY(!anyContains(logsFrom(before), "连接失败"));
+    if (oneConnection)
+        QCOMPARE(console.connections, 1);
+    else
+        QVERIFY(console.connections >= console.answered - 1);
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)
