@@ -88,6 +88,15 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
                 QFile copy(dump);
                 if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
                     copy.write(smaps.readAll());
+                QFile threadNames(dump + QStringLiteral(".threads"));
+                if (threadNames.open(QIODevice::WriteOnly)) {
+                    const QDir tasks(QStringLiteral("/proc/self/task"));
+                    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+                        if (comm.open(QIODevice::ReadOnly))
+                            threadNames.write(comm.readAll());
+                    }
+                }
             }
             std::fflush(stdout);
             QCoreApplication::exit(0);

@@ -153,7 +153,7 @@ bool startFigures(const QProcessEnvironment &environment, int runs, const QStrin
     return true;
 }
 
-void quietFigures(const QProcessEnvironment &environment, BenchConsole &console, int seconds)
+void quietFigures(const QProcessEnvironment &environment, BenchConsole &console, int seconds, const QString &otherCore)
 {
     const int timeout = (seconds + 90) * 1000;
     // What waking the UI thread for the two polls costs on this machine, doing nothing.
@@ -175,6 +175,15 @@ void quietFigures(const QProcessEnvironment &environment, BenchConsole &console,
     else
         std::printf("  connected, idle: no run (could the development console serve %s?)\n",
             qUtf8Printable(BuildSettings::consoleBaseUrl()));
+    if (!otherCore.isEmpty()) {
+        QProcessEnvironment withOtherCore = environment;
+        withOtherCore.insert(QStringLiteral("LD_LIBRARY_PATH"), otherCore);
+        if (const auto other
+            = runChild(self(), { QStringLiteral("idle"), QString::number(seconds) }, withOtherCore, timeout))
+            std::printf("  connected, idle, with the agent core of %s: %.4f %% of one core, UI thread woken %.2f "
+                        "times/s\n",
+                qUtf8Printable(otherCore), other->at("idle_cpu_percent"), other->at("idle_ui_wakeups_per_s"));
+    }
     // The console taken away: the agent keeps trying while the window sits in the tray.
     console.stop();
     std::optional<Figures> tray;
@@ -341,7 +350,7 @@ int drive()
             std::printf("  a start failed\n");
             status = 1;
         }
-        quietFigures(environment, console, std::max(1, options.value(quiet).toInt()));
+        quietFigures(environment, console, std::max(1, options.value(quiet).toInt()), options.value(otherCore));
         std::printf("\n");
     }
     return status;
