@@ -4,6 +4,7 @@
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
 #include "heartbeat_fixture.h"
+#include "scripted_console.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -16,53 +17,6 @@
 namespace {
 enum class StopPhase { BetweenHeartbeats, WaitingToRetry, RequestHanging };
 
-// A console written byte by byte: answers every heartbeat with `answer`, counts
-// the connections it was given and, when `closeAfterAnswer`, closes each one right
-// after its answer without saying so, as a console does whose idle timeout ran out.
-class ScriptedConsole : public QObject {
-public:
-    ScriptedConsole(QByteArray answer, bool closeAfterAnswer)
-        : answer_(std::move(answer))
-        , closeAfterAnswer_(closeAfterAnswer)
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                ++connections;
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answerRequests(socket); });
-            }
-        });
-    }
-    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(server_.serverPort()); }
-    int connections = 0;
-    int answered = 0;
-
-private:
-    void answerRequests(QTcpSocket* socket)
-    {
-        QByteArray& pending = pending_[socket];
-        pending += socket->readAll();
-        for (qsizetype end; (end = pending.indexOf("\r\n\r\n")) >= 0;) {
-            const qsizetype lengthAt = pending.toLower().indexOf("content-length:");
-            const qsizetype length
-                = pending.mid(lengthAt + 15, pending.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
-            if (pending.size() < end + 4 + length)
-                return;
-            pending.remove(0, end + 4 + length);
-            socket->write(answer_);
-            ++answered;
-            if (closeAfterAnswer_) {
-                socket->disconnectFromHost();
-                return;
-            }
-        }
-    }
-
-    QTcpServer server_;
-    QByteArray answer_;
-    bool closeAfterAnswer_;
-    QHash<QTcpSocket*, QByteArray> pending_;
-};
 } // namespace
 
 Q_DECLARE_METATYPE(StopPhase)
