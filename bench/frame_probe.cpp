@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <ctime>
 
 namespace FrameProbe {
@@ -26,6 +28,21 @@ double procField(const QString &path, const QByteArray &key)
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
     }
     return 0;
+}
+
+// Nanoseconds each thread has run (schedstat's first field), by thread id, with its name.
+std::map<QString, std::pair<QString, double>> threadRunTimes()
+{
+    std::map<QString, std::pair<QString, double>> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (name.open(QIODevice::ReadOnly) && schedstat.open(QIODevice::ReadOnly))
+            times[task] = { QString::fromUtf8(name.readAll().trimmed()),
+                schedstat.readAll().split(' ').value(0).toDouble() };
+    }
+    return times;
 }
 
 } // namespace
@@ -111,9 +128,19 @@ void reportQuiet(QQuickWindow *window, int settle, int seconds, const char *pref
         const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
         const double cpuBefore = cpuSeconds();
         const long wakeupsBefore = uiThreadWakeups();
+        const auto threadsBefore = threadRunTimes();
         QTimer::singleShot(seconds * 1000, window, [=] {
             const double cpu = cpuSeconds() - cpuBefore;
             const long wakeups = uiThreadWakeups() - wakeupsBefore;
+            // Which thread spent it, on standard error so the driver shows it as it is.
+            QString perThread;
+            for (const auto &[task, run] : threadRunTimes()) {
+                const auto before = threadsBefore.find(task);
+                const double ms = (run.second - (before == threadsBefore.end() ? 0 : before->second.second)) / 1e6;
+                if (ms >= 0.05)
+                    perThread += QStringLiteral(" %1 %2 ms;").arg(run.first).arg(ms, 0, 'f', 2);
+            }
+            std::fprintf(stderr, "    %s, CPU by thread over %d s:%s\n", prefix, seconds, qPrintable(perThread));
             QObject::disconnect(counting);
             std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix, cpu * 100.0 / seconds,
                 prefix, double(wakeups) / seconds, prefix, *frames);
