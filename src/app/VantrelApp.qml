@@ -50,8 +50,9 @@ Item {
         anchors.fill: parent
     }
 
-    // The home screen's wiring, by what it sends: the loader's item is whatever screen is shown.
-    // qmllint disable missing-property
+    // The home screen's wiring, by what it sends: the loader's item is whatever
+    // screen is shown, which qmllint cannot know.
+    // qmllint disable property type
     Connections {
         target: root.screenName === "signedInView" ? screen.item : null
         function onLogoutRequested() { appState.logout(); }
@@ -68,7 +69,7 @@ Item {
         property: "homeInView"
         value: root.screenName === "signedInView" && screen.item !== null && screen.item.depth === 1
     }
-    // qmllint enable missing-property
+    // qmllint enable property type
 
     Component { id: loadingView; LoadingView { objectName: "loadingView" } }
     // qmllint disable unqualified
