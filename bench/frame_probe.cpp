@@ -95,7 +95,9 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
         if (!shows())
             return;
         QObject::disconnect(*connection);
-        std::printf("first_frame_at=%.3f\n", monotonicMs());
+        // CPU time too: on a shared machine the wall clock waits for other work,
+        // the process's own CPU time much less so.
+        std::printf("first_frame_at=%.3f\nfirst_frame_cpu_ms=%.1f\n", monotonicMs(), cpuSeconds() * 1000.0);
         std::fflush(stdout);
         QTimer::singleShot(1000, window, [] {
             std::printf("rss_mib=%.2f\nprivate_dirty_mib=%.2f\n", residentMiB(), privateDirtyMiB());

@@ -27,7 +27,8 @@ int threads();
 // Times the UI thread (the main thread) went to sleep and was woken since it started.
 long uiThreadWakeups();
 
-// Prints `first_frame_at` at the first frame swapped while `shows()` holds, then,
+// Prints `first_frame_at` and `first_frame_cpu_ms` (this process's CPU time so
+// far) at the first frame swapped while `shows()` holds, then,
 // once the window has settled for a second, `rss_mib` and `private_dirty_mib`,
 // and quits the application.
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows);

@@ -140,12 +140,14 @@ bool startFigures(const QProcessEnvironment &environment, int runs, const QStrin
     };
     std::printf("  medians of %d alternating starts, (lowest-highest)\n", runs);
     show("first frame", "first_frame_at", "ms", "login screen");
+    show("CPU to first frame", "first_frame_cpu_ms", "ms", "login screen");
     show("first frame", "first_frame_at", "ms", "home screen");
     show("resident memory", "rss_mib", "MiB", "home screen");
     show("private dirty memory", "private_dirty_mib", "MiB", "home screen");
     if (!otherCore.isEmpty()) {
         std::printf("  with the agent core of %s:\n", qUtf8Printable(otherCore));
         show("first frame", "first_frame_at", "ms", "login, other core");
+        show("CPU to first frame", "first_frame_cpu_ms", "ms", "login, other core");
         show("resident memory", "rss_mib", "MiB", "home, other core");
         show("private dirty memory", "private_dirty_mib", "MiB", "home, other core");
     }
