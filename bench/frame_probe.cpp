@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <utility>
-#include <ctime>
 
 namespace FrameProbe {
 namespace {
@@ -39,8 +39,8 @@ std::map<QString, std::pair<QString, double>> threadRunTimes()
         QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
         QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
         if (name.open(QIODevice::ReadOnly) && schedstat.open(QIODevice::ReadOnly))
-            times[task] = { QString::fromUtf8(name.readAll().trimmed()),
-                schedstat.readAll().split(' ').value(0).toDouble() };
+            times[task]
+                = { QString::fromUtf8(name.readAll().trimmed()), schedstat.readAll().split(' ').value(0).toDouble() };
     }
     return times;
 }

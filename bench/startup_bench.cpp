@@ -91,15 +91,19 @@ bool prepare(const char *mode, const QProcessEnvironment &environment)
 // One start of each, in turn, `runs` times: a slow minute on the shared machine
 // falls on all of them alike.
 struct StartRound {
-    const char *name;
+    const char *name; // null for a run with other libraries: named by its mode and folder
     QString program;
     QStringList arguments;
     const char *storeBefore; // the child mode that prepares the keyring, or null
+    std::string libraries = {}; // a folder searched first for libraries, or empty
+
+    std::string label() const { return name ? std::string(name) : arguments.value(0).toStdString() + ", " + libraries; }
 };
 
-// Another agent core (`--other-core DIR`): the app's starts once more, with the
-// library of that folder found first, so that a change of core is measured in one run.
-bool startFigures(const QProcessEnvironment &environment, int runs, const QString &otherCore)
+// Other builds of the libraries (`--other-core DIR`, repeatable): the app's starts
+// once more for each, with the libraries of that folder found first (the agent
+// core, the app library), so that a change is measured against its before in one run.
+bool startFigures(const QProcessEnvironment &environment, int runs, const QStringList &others)
 {
     std::vector<StartRound> rounds = {
         { "empty window", QStringLiteral(VANTREL_BENCH_FLOOR_EXE), {}, nullptr },
@@ -107,35 +111,38 @@ bool startFigures(const QProcessEnvironment &environment, int runs, const QStrin
         { "login screen", self(), { QStringLiteral("login") }, "clear-token" },
         { "home screen", self(), { QStringLiteral("home") }, "store-token" },
     };
-    if (!otherCore.isEmpty()) {
-        rounds.push_back({ "login, other core", self(), { QStringLiteral("login") }, "clear-token" });
-        rounds.push_back({ "home, other core", self(), { QStringLiteral("home") }, "store-token" });
+    std::vector<std::string> labels;
+    for (const QString &other : others)
+        labels.push_back(other.toStdString());
+    for (const std::string &label : labels) {
+        rounds.push_back({ nullptr, self(), { QStringLiteral("login") }, "clear-token", label });
+        rounds.push_back({ nullptr, self(), { QStringLiteral("home") }, "store-token", label });
     }
-    QProcessEnvironment withOtherCore = environment;
-    withOtherCore.insert(QStringLiteral("LD_LIBRARY_PATH"), otherCore);
     std::map<std::string, std::map<std::string, std::vector<double>>> taken;
     for (int run = 0; run < runs; ++run) {
         for (const StartRound &round : rounds) {
             if (round.storeBefore && !prepare(round.storeBefore, environment))
                 return false;
-            const bool other = std::string(round.name).ends_with("other core");
-            const auto figures = runChild(round.program, round.arguments, other ? withOtherCore : environment, 60000);
+            QProcessEnvironment childEnvironment = environment;
+            if (!round.libraries.empty())
+                childEnvironment.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(round.libraries));
+            const auto figures = runChild(round.program, round.arguments, childEnvironment, 60000);
             if (!figures)
                 return false;
             for (const auto &[name, value] : *figures)
-                taken[round.name][name].push_back(value);
+                taken[round.label()][name].push_back(value);
         }
     }
     prepare("clear-token", environment);
 
-    auto show = [&](const char *label, const char *figure, const char *unit, const char *measured) {
+    auto show = [&](const char *label, const char *figure, const char *unit, const std::string &measured) {
         const Spread emptyFloor = spreadOf(taken["empty window"][figure]);
         const Spread fairFloor = spreadOf(taken["fair floor"][figure]);
         const Spread app = spreadOf(taken[measured][figure]);
         std::printf("  %-22s empty window %7.1f (%.1f-%.1f) %s | fair floor %7.1f (%.1f-%.1f) | %s %7.1f "
                     "(%.1f-%.1f) | ratio %.2fx empty, %.2fx fair\n",
             label, emptyFloor.median, emptyFloor.low, emptyFloor.high, unit, fairFloor.median, fairFloor.low,
-            fairFloor.high, measured, app.median, app.low, app.high, app.median / emptyFloor.median,
+            fairFloor.high, measured.c_str(), app.median, app.low, app.high, app.median / emptyFloor.median,
             app.median / fairFloor.median);
     };
     std::printf("  medians of %d alternating starts, (lowest-highest)\n", runs);
@@ -144,18 +151,18 @@ bool startFigures(const QProcessEnvironment &environment, int runs, const QStrin
     show("first frame", "first_frame_at", "ms", "home screen");
     show("resident memory", "rss_mib", "MiB", "home screen");
     show("private dirty memory", "private_dirty_mib", "MiB", "home screen");
-    if (!otherCore.isEmpty()) {
-        std::printf("  with the agent core of %s:\n", qUtf8Printable(otherCore));
-        show("first frame", "first_frame_at", "ms", "login, other core");
-        show("CPU to first frame", "first_frame_cpu_ms", "ms", "login, other core");
-        show("resident memory", "rss_mib", "MiB", "home, other core");
-        show("private dirty memory", "private_dirty_mib", "MiB", "home, other core");
+    for (const std::string &label : labels) {
+        std::printf("  with the libraries of %s:\n", label.c_str());
+        show("first frame", "first_frame_at", "ms", "login, " + label);
+        show("CPU to first frame", "first_frame_cpu_ms", "ms", "login, " + label);
+        show("resident memory", "rss_mib", "MiB", "home, " + label);
+        show("private dirty memory", "private_dirty_mib", "MiB", "home, " + label);
     }
     std::fflush(stdout);
     return true;
 }
 
-void quietFigures(const QProcessEnvironment &environment, BenchConsole &console, int seconds, const QString &otherCore)
+void quietFigures(const QProcessEnvironment &environment, BenchConsole &console, int seconds, const QStringList &others)
 {
     const int timeout = (seconds + 90) * 1000;
     // What waking the UI thread for the two polls costs on this machine, doing nothing.
@@ -177,14 +184,14 @@ void quietFigures(const QProcessEnvironment &environment, BenchConsole &console,
     else
         std::printf("  connected, idle: no run (could the development console serve %s?)\n",
             qUtf8Printable(BuildSettings::consoleBaseUrl()));
-    if (!otherCore.isEmpty()) {
+    for (const QString &other : others) {
         QProcessEnvironment withOtherCore = environment;
-        withOtherCore.insert(QStringLiteral("LD_LIBRARY_PATH"), otherCore);
-        if (const auto other
+        withOtherCore.insert(QStringLiteral("LD_LIBRARY_PATH"), other);
+        if (const auto otherRun
             = runChild(self(), { QStringLiteral("idle"), QString::number(seconds) }, withOtherCore, timeout))
-            std::printf("  connected, idle, with the agent core of %s: %.4f %% of one core, UI thread woken %.2f "
+            std::printf("  connected, idle, with the libraries of %s: %.4f %% of one core, UI thread woken %.2f "
                         "times/s\n",
-                qUtf8Printable(otherCore), other->at("idle_cpu_percent"), other->at("idle_ui_wakeups_per_s"));
+                qUtf8Printable(other), otherRun->at("idle_cpu_percent"), otherRun->at("idle_ui_wakeups_per_s"));
     }
     // The console taken away: the agent keeps trying while the window sits in the tray.
     console.stop();
@@ -330,7 +337,8 @@ int drive()
     const QCommandLineOption soakCycle(QStringLiteral("soak-cycle"),
         QStringLiteral("The console is away for a third of every cycle."), QStringLiteral("s"), QStringLiteral("300"));
     const QCommandLineOption otherCore(QStringLiteral("other-core"),
-        QStringLiteral("Also start the app with the agent core library of this folder."), QStringLiteral("folder"));
+        QStringLiteral("Also start the app with the libraries of this folder found first (repeatable)."),
+        QStringLiteral("folder"));
     options.addOptions({ runs, quiet, opengl, soakOption, soakSeconds, soakCycle, otherCore });
     options.process(*QCoreApplication::instance());
     if (options.isSet(soakOption))
@@ -348,11 +356,11 @@ int drive()
             gl ? "OpenGL (QSG_RHI_BACKEND=opengl; Mesa llvmpipe without a GPU)"
                : "software renderer (the launcher's choice on Linux)");
         const QProcessEnvironment environment = backendEnvironment(gl);
-        if (!startFigures(environment, std::max(1, options.value(runs).toInt()), options.value(otherCore))) {
+        if (!startFigures(environment, std::max(1, options.value(runs).toInt()), options.values(otherCore))) {
             std::printf("  a start failed\n");
             status = 1;
         }
-        quietFigures(environment, console, std::max(1, options.value(quiet).toInt()), options.value(otherCore));
+        quietFigures(environment, console, std::max(1, options.value(quiet).toInt()), options.values(otherCore));
         std::printf("\n");
     }
     return status;
