@@ -244,8 +244,7 @@ std::optional<Sample> parseSample(const QByteArray &line)
 }
 
 // An hour (or `seconds`) connected, the console taken away for a third of every
-// cycle and brought back; every sample printed, then the growth from the first
-// sample after the first full cycle (start-up's own allocations settled) to the last.
+// cycle and brought back; every sample printed, then each cycle's peaks.
 int soak(int seconds, int cycle)
 {
     BenchConsole console;
@@ -298,25 +297,43 @@ int soak(int seconds, int cycle)
     child.waitForFinished();
     prepare("clear-token", environment);
 
-    const auto first = std::find_if(samples.begin(), samples.end(), [&](const Sample &s) { return s.t >= cycle; });
-    if (crashed || first == samples.end() || samples.size() < 2) {
-        std::printf("soak: %s\n", crashed ? "the app ended early" : "too short to compare (run for more than a cycle)");
+    // Descriptors and threads come and go with the console (a kept connection, the
+    // network's helper threads), so each cycle is judged by its peak: the peaks of
+    // the last cycle against those of the first after start-up's own.
+    std::map<int, Sample> peaks;
+    for (const Sample &sample : samples) {
+        Sample &peak = peaks[int(sample.t) / cycle];
+        peak.t = sample.t;
+        peak.rssKiB = std::max(peak.rssKiB, sample.rssKiB);
+        peak.dirtyKiB = std::max(peak.dirtyKiB, sample.dirtyKiB);
+        peak.fds = std::max(peak.fds, sample.fds);
+        peak.threads = std::max(peak.threads, sample.threads);
+    }
+    peaks.erase(0);
+    if (peaks.size() > 2)
+        peaks.erase(std::prev(peaks.end())); // a cycle the end cut short
+    if (crashed || peaks.size() < 2) {
+        std::printf(
+            "soak: %s\n", crashed ? "the app ended early" : "too short to compare (run for three cycles or more)");
         return 1;
     }
-    const Sample &last = samples.back();
-    auto growth = [](double from, double to) { return from > 0 ? (to - from) * 100.0 / from : 0; };
+    std::printf("soak: peaks per cycle (resident KiB, private dirty KiB, descriptors, threads):\n");
+    for (const auto &[index, peak] : peaks)
+        std::printf("  cycle %d: %.0f %.0f %.0f %.0f\n", index, peak.rssKiB, peak.dirtyKiB, peak.fds, peak.threads);
+    const Sample &first = peaks.begin()->second;
+    const Sample &last = std::prev(peaks.end())->second;
     bool flat = true;
     auto show = [&](const char *name, double from, double to) {
-        const double grown = growth(from, to);
+        const double grown = from > 0 ? (to - from) * 100.0 / from : 0;
         flat = flat && grown <= 1.0;
-        std::printf("  %-22s %9.0f at %4.0f s -> %9.0f at %4.0f s: %+.2f %% (goal <= 1 %%)\n", name, from, first->t, to,
-            last.t, grown);
+        std::printf("  %-22s %9.0f -> %9.0f: %+.2f %% (goal <= 1 %%)\n", name, from, to, grown);
     };
-    std::printf("soak figures, from the first sample after the first cycle to the last:\n");
-    show("resident memory KiB", first->rssKiB, last.rssKiB);
-    show("private dirty KiB", first->dirtyKiB, last.dirtyKiB);
-    show("open descriptors", first->fds, last.fds);
-    show("threads", first->threads, last.threads);
+    std::printf("soak figures, the peak of cycle %d against the peak of cycle %d:\n", peaks.rbegin()->first,
+        peaks.begin()->first);
+    show("resident memory KiB", first.rssKiB, last.rssKiB);
+    show("private dirty KiB", first.dirtyKiB, last.dirtyKiB);
+    show("open descriptors", first.fds, last.fds);
+    show("threads", first.threads, last.threads);
     std::printf("soak: %s\n", flat ? "flat" : "GROWING");
     return flat ? 0 : 1;
 }

@@ -226,7 +226,10 @@ private Q_SLOTS:
         QVERIFY(agent->isRunning());
     }
 
-    void startupErrorViewAndRetry_data() { Screenshots::addAppearances(); }
+    void startupErrorViewAndRetry_data()
+    {
+        Screenshots::addAppearances();
+    }
     void startupErrorViewAndRetry()
     {
         QFETCH(bool, dark);
