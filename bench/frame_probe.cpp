@@ -3,17 +3,49 @@
 
 #include "frame_probe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <utility>
 
 namespace FrameProbe {
+namespace {
+
+// The value of the first line of a /proc file that starts with `key`, in its own unit.
+double procField(const QString &path, const QByteArray &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Nanoseconds each thread has run (schedstat's first field), by thread id, with its name.
+std::map<QString, std::pair<QString, double>> threadRunTimes()
+{
+    std::map<QString, std::pair<QString, double>> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (name.open(QIODevice::ReadOnly) && schedstat.open(QIODevice::ReadOnly))
+            times[task]
+                = { QString::fromUtf8(name.readAll().trimmed()), schedstat.readAll().split(' ').value(0).toDouble() };
+    }
+    return times;
+}
+
+} // namespace
 
 double monotonicMs()
 {
@@ -24,27 +56,36 @@ double monotonicMs()
 
 double residentMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return procField(QStringLiteral("/proc/self/status"), "VmRSS:") / 1024.0;
+}
+
+double privateDirtyMiB()
+{
+    return procField(QStringLiteral("/proc/self/smaps_rollup"), "Private_Dirty:") / 1024.0;
 }
 
 double cpuSeconds()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // The command name in parentheses may hold spaces; the fields count from after it.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+int threads()
+{
+    return int(procField(QStringLiteral("/proc/self/status"), "Threads:"));
+}
+
+long uiThreadWakeups()
+{
+    // The main thread's id is the process's; its own status counts its own switches.
+    return long(procField(QStringLiteral("/proc/self/task/%1/status").arg(QCoreApplication::applicationPid()),
+        "voluntary_ctxt_switches:"));
 }
 
 void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
@@ -54,12 +95,59 @@ void reportFirstFrame(QQuickWindow *window, std::function<bool()> shows)
         if (!shows())
             return;
         QObject::disconnect(*connection);
-        std::printf("first_frame_at=%.3f\n", monotonicMs());
+        // CPU time too: on a shared machine the wall clock waits for other work,
+        // the process's own CPU time much less so.
+        std::printf("first_frame_at=%.3f\nfirst_frame_cpu_ms=%.1f\n", monotonicMs(), cpuSeconds() * 1000.0);
         std::fflush(stdout);
         QTimer::singleShot(1000, window, [] {
-            std::printf("rss_mib=%.1f\n", residentMiB());
+            std::printf("rss_mib=%.2f\nprivate_dirty_mib=%.2f\n", residentMiB(), privateDirtyMiB());
+            // For the profile: every mapping, to see what the memory is made of.
+            if (const QString dump = qEnvironmentVariable("VANTREL_BENCH_SMAPS"); !dump.isEmpty()) {
+                QFile smaps(QStringLiteral("/proc/self/smaps"));
+                QFile copy(dump);
+                if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                    copy.write(smaps.readAll());
+                QFile threadNames(dump + QStringLiteral(".threads"));
+                if (threadNames.open(QIODevice::WriteOnly)) {
+                    const QDir tasks(QStringLiteral("/proc/self/task"));
+                    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+                        if (comm.open(QIODevice::ReadOnly))
+                            threadNames.write(comm.readAll());
+                    }
+                }
+            }
             std::fflush(stdout);
-            QGuiApplication::quit();
+            QCoreApplication::exit(0);
+        });
+    });
+}
+
+void reportQuiet(QQuickWindow *window, int settle, int seconds, const char *prefix, std::function<void()> done)
+{
+    QTimer::singleShot(settle * 1000, window, [=] {
+        auto frames = std::make_shared<int>(0);
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
+        const double cpuBefore = cpuSeconds();
+        const long wakeupsBefore = uiThreadWakeups();
+        const auto threadsBefore = threadRunTimes();
+        QTimer::singleShot(seconds * 1000, window, [=] {
+            const double cpu = cpuSeconds() - cpuBefore;
+            const long wakeups = uiThreadWakeups() - wakeupsBefore;
+            // Which thread spent it, on standard error so the driver shows it as it is.
+            QString perThread;
+            for (const auto &[task, run] : threadRunTimes()) {
+                const auto before = threadsBefore.find(task);
+                const double ms = (run.second - (before == threadsBefore.end() ? 0 : before->second.second)) / 1e6;
+                if (ms >= 0.05)
+                    perThread += QStringLiteral(" %1 %2 ms;").arg(run.first).arg(ms, 0, 'f', 2);
+            }
+            std::fprintf(stderr, "    %s, CPU by thread over %d s:%s\n", prefix, seconds, qPrintable(perThread));
+            QObject::disconnect(counting);
+            std::printf("%s_cpu_percent=%.4f\n%s_ui_wakeups_per_s=%.2f\n%s_frames=%d\n", prefix, cpu * 100.0 / seconds,
+                prefix, double(wakeups) / seconds, prefix, *frames);
+            std::fflush(stdout);
+            done();
         });
     });
 }

@@ -5,7 +5,7 @@
 # is in place (included from src/runner, below the bundle's install rules):
 #   1. macdeployqt copies Qt's frameworks, plug-ins and the QML modules the views
 #      import into the bundle, along with every other library from outside the
-#      system (QCoro, QtKeychain, a Homebrew libcurl), and points their load
+#      system (QCoro, QtKeychain, a Homebrew OpenSSL), and points their load
 #      commands inside the bundle;
 #   2. codesign signs it, last, since every change to a binary breaks its
 #      signature: macdeployqt signs the nested code from the inside out, then the

@@ -3,6 +3,8 @@
 
 #include "agent_config.h"
 
+#include "http_target.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -36,13 +38,6 @@ std::string requiredText(const json& object, const char* key, std::string_view m
     return it->get<std::string>();
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
 std::string serverUrl(const json& object)
 {
     std::string server = requiredText(object, "server", "缺少服务器地址", "服务器地址必须是非空字符串");
@@ -58,6 +53,11 @@ std::string serverUrl(const json& object)
         reject("服务器地址格式不正确");
     while (server.back() == '/')
         server.pop_back();
+    try {
+        parseHttpTarget(server);
+    } catch (const std::invalid_argument& invalid) {
+        reject(invalid.what());
+    }
     return server;
 }
 

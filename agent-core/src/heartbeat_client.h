@@ -3,22 +3,28 @@
 
 #pragma once
 
-#include <curl/curl.h>
+#include "http_target.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace vantrel {
+
+class NetConnection;
+class Waker;
 
 struct HeartbeatResult {
     bool accepted = false; // the console answered 200
     std::string failure; // why not, when not accepted
 };
 
-// Posts heartbeats to one URL, reusing its connection. A send() in progress
-// gives up as soon as the shared cancel flag is set and interrupt() is called.
+// Posts heartbeats to one URL over HTTP/1.1, keeping the connection between them
+// (and its TLS session for https). A send() in progress gives up as soon as the
+// shared cancel flag is set and interrupt() is called.
 class HeartbeatClient {
 public:
+    // Throws std::invalid_argument when the URL cannot be split.
     HeartbeatClient(const std::string& url, const std::string& token, const std::atomic<bool>& cancelled);
     ~HeartbeatClient();
     HeartbeatClient(const HeartbeatClient&) = delete;
@@ -30,11 +36,15 @@ public:
     void interrupt();
 
 private:
-    CURLM* multi_ = nullptr;
-    CURL* easy_ = nullptr;
-    curl_slist* headers_ = nullptr;
+    // One request on the kept connection, or on a new one; false when a kept
+    // connection turned out closed before any answer came, so it may be retried.
+    bool exchange(const std::string& request, HeartbeatResult& result);
+
+    const HttpTarget target_;
+    const std::string token_;
     const std::atomic<bool>& cancelled_;
-    char errorText_[256] = {};
+    std::shared_ptr<Waker> waker_;
+    std::unique_ptr<NetConnection> connection_;
 };
 
 } // namespace vantrel

@@ -9,16 +9,67 @@ Item {
     id: root
 
     readonly property alias state: appState
+    // The screen the state asks for; the loader follows it only when it changes.
+    readonly property string screenName: appState.agentCoreError.length > 0 ? "agentCoreErrorView"
+                                         : !appState.initialized
+                                         ? (appState.startupError.length > 0 ? "startupErrorView" : "loadingView")
+                                         : appState.loggedIn ? "signedInView" : "signedOutView"
+
+    // The two screens are loaded by their file, not declared here: declaring them
+    // made every start compile both, the settings and log screens under the home
+    // screen and the file dialog's module with them, before its first frame.
+    function showScreen() {
+        switch (root.screenName) {
+        case "signedInView":
+            screen.setSource(Qt.resolvedUrl("SignedInView.qml"),
+                             { objectName: "signedInView", agentService: appState.agentService });
+            break;
+        case "signedOutView":
+            screen.setSource(Qt.resolvedUrl("../pages/LoginPage.qml"),
+                             { objectName: "signedOutView", apiService: appState.apiService,
+                               loginSuccessHandler: appState._onLoginSuccess });
+            break;
+        case "agentCoreErrorView":
+            screen.sourceComponent = agentCoreErrorView;
+            break;
+        case "startupErrorView":
+            screen.sourceComponent = startupErrorView;
+            break;
+        default:
+            screen.sourceComponent = loadingView;
+        }
+    }
+
+    onScreenNameChanged: showScreen()
+    Component.onCompleted: showScreen()
 
     VantrelAppState { id: appState }
 
     Loader {
+        id: screen
         anchors.fill: parent
-        sourceComponent: appState.agentCoreError.length > 0 ? agentCoreErrorView
-                         : !appState.initialized
-                         ? (appState.startupError.length > 0 ? startupErrorView : loadingView)
-                         : appState.loggedIn ? signedInView : signedOutView
     }
+
+    // The home screen's wiring, by what it sends: the loader's item is whatever
+    // screen is shown, which qmllint cannot know.
+    // qmllint disable property type
+    Connections {
+        target: root.screenName === "signedInView" ? screen.item : null
+        function onLogoutRequested() { appState.logout(); }
+    }
+    Connections {
+        target: appState
+        function onLogoutFailed(error: string) {
+            if (root.screenName === "signedInView" && screen.item)
+                screen.item.showError(error);
+        }
+    }
+    Binding {
+        target: appState
+        property: "homeInView"
+        value: root.screenName === "signedInView" && screen.item !== null && screen.item.depth === 1
+    }
+    // qmllint enable property type
 
     Component { id: loadingView; LoadingView { objectName: "loadingView" } }
     // qmllint disable unqualified
@@ -40,36 +91,6 @@ Item {
             fileName: appState.agentCoreFile
             errorText: appState.agentCoreReason
             onRetryRequested: appState.retryAgentCore()
-        }
-    }
-    Component {
-        id: signedOutView
-        LoginPage {
-            objectName: "signedOutView"
-            apiService: appState.apiService
-            loginSuccessHandler: appState._onLoginSuccess
-        }
-    }
-    Component {
-        id: signedInView
-        SignedInView {
-            id: signedIn
-            objectName: "signedInView"
-            agentService: appState.agentService
-            onLogoutRequested: appState.logout()
-
-            Connections {
-                target: appState
-                function onLogoutFailed(error: string) { signedIn.showError(error); }
-            }
-
-            Binding {
-                target: appState
-                property: "homeInView"
-                value: signedIn.depth === 1
-            }
-            // A binding that goes does not give the value back.
-            Component.onDestruction: appState.homeInView = false
         }
     }
     // qmllint enable unqualified

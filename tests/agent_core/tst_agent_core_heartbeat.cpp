@@ -4,6 +4,7 @@
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
 #include "heartbeat_fixture.h"
+#include "scripted_console.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 namespace {
 enum class StopPhase { BetweenHeartbeats, WaitingToRetry, RequestHanging };
+
 } // namespace
 
 Q_DECLARE_METATYPE(StopPhase)
@@ -33,6 +35,8 @@ private slots:
     void acceptedHeartbeatResetsRetryDelay();
     void stopIsPrompt_data();
     void stopIsPrompt();
+    void keepsItsConnection_data();
+    void keepsItsConnection();
 };
 
 void TestAgentCoreHeartbeat::connectsToConsole_data()
@@ -192,6 +196,46 @@ void TestAgentCoreHeartbeat::stopIsPrompt()
     QCOMPARE(answer, (QJsonObject { { "status", "stopped" } }));
     QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("stop took %1 ms").arg(elapsed)));
     QVERIFY(!running());
+}
+
+void TestAgentCoreHeartbeat::keepsItsConnection_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("closeAfterAnswer");
+    QTest::addColumn<bool>("oneConnection");
+    QTest::newRow("sized answer, kept") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n{\"ok\":true}")
+                                        << false << true;
+    QTest::newRow("chunked answer, kept") << QByteArray(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\n{\"ok\r\n7\r\n\":true}\r\n0\r\n\r\n")
+                                          << false << true;
+    QTest::newRow("console says close") << QByteArray(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n")
+                                        << true << false;
+    QTest::newRow("console closes unannounced")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << true << false;
+}
+
+// One connection carries every heartbeat while the console keeps it; one it
+// closes is replaced without a failed heartbeat.
+void TestAgentCoreHeartbeat::keepsItsConnection()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, closeAfterAnswer);
+    QFETCH(bool, oneConnection);
+    ScriptedConsole console(answer, closeAfterAnswer);
+    QJsonObject config = configFor(console.url());
+    config.insert("heartbeat_interval_ms", 20);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
+
+    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 4, kWaitMs);
+    QVERIFY(connected());
+    QVERIFY(!anyContains(logsFrom(before), "连接失败"));
+    if (oneConnection)
+        QCOMPARE(console.connections, 1);
+    else
+        QVERIFY(console.connections >= console.answered - 1);
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)

@@ -112,6 +112,10 @@ void TestAgentCoreLifecycle::rejectsBadConfig_data()
     QTest::newRow("server not http") << with("server", "ftp://127.0.0.1:21");
     QTest::newRow("server without scheme") << with("server", "127.0.0.1:8787");
     QTest::newRow("server without host") << with("server", "http://");
+    QTest::newRow("server port not a number") << with("server", "http://127.0.0.1:87a7");
+    QTest::newRow("server port above 65535") << with("server", "http://127.0.0.1:65536");
+    QTest::newRow("server with only a port") << with("server", "http://:8787");
+    QTest::newRow("server IPv6 unclosed") << with("server", "http://[::1:8787");
     QTest::newRow("missing token") << without("token");
     QTest::newRow("empty token") << with("token", "");
     QTest::newRow("token not string") << with("token", 42);

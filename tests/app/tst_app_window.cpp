@@ -11,6 +11,7 @@
 #include "app/vantrel_app_state.h"
 #include "common/build_settings.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -84,6 +85,22 @@ private Q_SLOTS:
         }
         _engine.reset();
         _platform.reset();
+    }
+
+    // First of all, before any other test has opened the home screen in this
+    // process: the login screen's start compiles nothing of the screens under the
+    // home screen, whose log screen alone brings in the file dialog's module.
+    void loginScreenLeavesTheHomeScreenUnloaded()
+    {
+#if defined(Q_OS_LINUX)
+        load();
+        QTRY_VERIFY(find("signedOutView"));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6QuickDialogs2"));
+#else
+        QSKIP("reads the process's mappings");
+#endif
     }
 
     void titleAndLoadingViewShownOnce()
@@ -209,7 +226,10 @@ private Q_SLOTS:
         QVERIFY(agent->isRunning());
     }
 
-    void startupErrorViewAndRetry_data() { Screenshots::addAppearances(); }
+    void startupErrorViewAndRetry_data()
+    {
+        Screenshots::addAppearances();
+    }
     void startupErrorViewAndRetry()
     {
         QFETCH(bool, dark);

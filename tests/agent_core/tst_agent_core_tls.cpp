@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 Vantrel contributors
+// SPDX-License-Identifier: Apache-2.0
+
+#include "agent_core_test_case.h"
+#include "agent_core_test_config.h"
+#include "scripted_console.h"
+
+#include <QTest>
+
+// The heartbeat over https: the console's certificate is checked against the trust
+// store (here a file of two certificates, through OpenSSL's SSL_CERT_FILE, read
+// when the agent first speaks TLS) and against the name or address the URL gives.
+class TestAgentCoreTls : public AgentCoreTestCase {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void checksTheConsoleCertificate_data();
+    void checksTheConsoleCertificate();
+};
+
+void TestAgentCoreTls::initTestCase()
+{
+    qputenv("SSL_CERT_FILE", VANTREL_TLS_FIXTURES "/trusted.pem");
+}
+
+void TestAgentCoreTls::checksTheConsoleCertificate_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("trusted, by address") << "console" << QByteArray("127.0.0.1") << true;
+    QTest::newRow("trusted, by name") << "console" << QByteArray("localhost") << true;
+    QTest::newRow("not trusted") << "stranger" << QByteArray("127.0.0.1") << false;
+    QTest::newRow("trusted, for another name") << "other-name" << QByteArray("127.0.0.1") << false;
+}
+
+void TestAgentCoreTls::checksTheConsoleCertificate()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QByteArray, host);
+    QFETCH(bool, accepted);
+    const QString files = QStringLiteral(VANTREL_TLS_FIXTURES "/") + certificate;
+    ScriptedConsole console("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, files + ".pem", files + ".key");
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(configFor(console.url(host)))).value("status").toString(), "started");
+
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+        QVERIFY(console.answered >= 1);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "证书无效"), kWaitMs);
+        QVERIFY(!connected());
+        QCOMPARE(console.answered, 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAgentCoreTls)
+#include "tst_agent_core_tls.moc"
