@@ -91,6 +91,7 @@ Q_SIGNALS:
 
 private:
     friend class TestDiagnosisPageState;
+    friend class TestDiagnosisPage;
 
     void _begin(Step step);
     void _pass(Step step, const QString &detail);

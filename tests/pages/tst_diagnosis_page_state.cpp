@@ -3,7 +3,9 @@
 
 #include "fake_console.h"
 #include "fake_core.h"
+#include "fake_resolver.h"
 #include "fake_stores.h"
+#include "tls_server.h"
 
 #include "agent/agent_service.h"
 #include "common/json.h"
@@ -11,13 +13,8 @@
 #include "pages/diagnosis_report.h"
 #include "pages/network_diagnosis.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,68 +30,6 @@ const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 const QString token = QStringLiteral("tok-RECOGNISABLE-9f8e7d");
 const QString cookie = QStringLiteral("cookie-RECOGNISABLE-5c4b3a");
 const QByteArray sitePath = "/api/system/config/site";
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A TLS server on loopback with one of the test certificates (made by
-// tests/fixtures/tls/make-certificates.sh): the handshake is all it does.
-class TlsServer
-{
-public:
-    explicit TlsServer(const QString &name)
-    {
-        const QString folder = QStringLiteral(VANTREL_TLS_FIXTURES);
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(
-            QSslCertificate(readFile(folder + u'/' + name + QStringLiteral("-cert.pem"))));
-        configuration.setPrivateKey(QSslKey(readFile(folder + u'/' + name + QStringLiteral("-key.pem")), QSsl::Rsa));
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        _server.setSslConfiguration(configuration);
-        _server.listen(QHostAddress::LocalHost, 0);
-    }
-    quint16 port() const { return _server.serverPort(); }
-    bool ready() const { return _server.isListening(); }
-
-private:
-    QSslServer _server;
-};
-
-// Names as a test gives them; any other does not resolve. Held lookups answer
-// only when the test says so, and only while their context lives, as Qt's do.
-struct FakeResolver {
-    QMap<QString, QHostAddress> names;
-    bool hold = false;
-    QList<std::pair<QPointer<QObject>, std::function<void(const QHostInfo &)>>> held;
-
-    QHostInfo lookUp(const QString &host) const
-    {
-        QHostInfo info;
-        if (names.contains(host))
-            info.setAddresses({ names.value(host) });
-        else
-            info.setError(QHostInfo::HostNotFound);
-        return info;
-    }
-    NetworkDiagnosis::Resolver resolver()
-    {
-        return [this](const QString &host, QObject *context, std::function<void(const QHostInfo &)> done) {
-            if (hold) {
-                held.append({ context, done });
-                return;
-            }
-            QTimer::singleShot(0, context, [done, info = lookUp(host)] { done(info); });
-        };
-    }
-    void answer(qsizetype index, const QString &host)
-    {
-        if (held[index].first)
-            held[index].second(lookUp(host));
-    }
-};
 
 quint16 closedPort()
 {
@@ -223,7 +158,7 @@ private Q_SLOTS:
             port = closedPort();
         } else if (scheme == QLatin1String("https")) {
             tls = std::make_unique<TlsServer>(server);
-            QVERIFY(tls->ready());
+            QVERIFY(tls->isListening());
             port = tls->port();
         }
 
