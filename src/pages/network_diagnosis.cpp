@@ -135,9 +135,10 @@ QString NetworkDiagnosis::certificateReasons(const QList<QSslError> &errors)
         { { QSslError::CertificateRevoked }, QStringLiteral("证书已被吊销") },
     };
     QStringList found;
-    for (const auto &[kinds, reason] : reasons) {
+    for (const auto &reason : reasons) {
+        const QList<QSslError::SslError> &kinds = reason.first;
         if (std::any_of(errors.cbegin(), errors.cend(), [&](const QSslError &e) { return kinds.contains(e.error()); }))
-            found << reason;
+            found << reason.second;
     }
     if (found.isEmpty() && !errors.isEmpty())
         found << QStringLiteral("证书无效");
