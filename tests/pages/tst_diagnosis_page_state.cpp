@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 using State = DiagnosisStep::State;
 
@@ -278,6 +279,40 @@ private Q_SLOTS:
         QVERIFY(!engine);
         // The aborted request ends; its end has nobody to tell.
         QCoreApplication::processEvents();
+    }
+
+    // The last two steps fail on their own: an agent core that cannot tell its
+    // version, a machine with no address the agent could announce.
+    void localStepsFail_data()
+    {
+        QTest::addColumn<bool>("versionFails");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("version unreadable") << true << int(NetworkDiagnosis::Agent) << "无法读取代理核心版本：库已卸载"
+                                            << "无法读取代理状态，请重新安装应用";
+        QTest::newRow("loopback only") << false << int(NetworkDiagnosis::Addresses) << "没有找到"
+                                       << "本机没有可用的 IPv4 地址，请检查网络连接";
+    }
+    void localStepsFail()
+    {
+        QFETCH(bool, versionFails);
+        QFETCH(int, failing);
+        QFETCH(QString, detail);
+        QFETCH(QString, advice);
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        NetworkDiagnosis::Probes given = probes();
+        if (versionFails)
+            given.agentCoreVersion = []() -> QString { throw std::runtime_error("库已卸载"); };
+        given.addresses = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("127.0.0.1")) } }; };
+        NetworkDiagnosis diagnosis(QUrl(console.url()), nullptr, given);
+        diagnosis.run();
+        QTRY_VERIFY(!diagnosis.running());
+        QCOMPARE(diagnosis.steps()[failing].state, State::Failed);
+        QCOMPARE(diagnosis.steps()[failing].detail, detail);
+        QCOMPARE(diagnosis.steps()[failing].advice, advice);
+        QCOMPARE(states(diagnosis).count(State::Failed), 1);
     }
 
     // The agent's state as the step reads it: connecting, with how long.
