@@ -178,6 +178,9 @@ private Q_SLOTS:
         QTRY_VERIFY(state()->running());
         const qsizetype asked = _console.requestsTo(sitePath).size();
         _shown.reset();
+        // The lookups under way were tied to the page's run, gone with it.
+        for (const auto &lookup : std::as_const(_resolver.held))
+            QVERIFY(!lookup.first);
         for (qsizetype i = 0; i < _resolver.held.size(); ++i)
             _resolver.answer(i, QStringLiteral("localhost"));
         QCoreApplication::processEvents();

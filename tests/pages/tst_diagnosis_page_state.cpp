@@ -329,8 +329,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!diagnosis.running());
         QCOMPARE(
             diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("连接中，已 0 秒；代理核心版本 2.3.4"));
+        QVERIFY(agent.connectingSince());
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         agent._pollStatus();
+        // Connected, the wait is over: a later loss of the connection counts anew.
+        QVERIFY(!agent.connectingSince());
         diagnosis.run();
         QTRY_VERIFY(!diagnosis.running());
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("已连接；代理核心版本 2.3.4"));
