@@ -296,6 +296,10 @@ void AgentService::_appendLogs(const QStringList &lines)
 
 void AgentService::_notify()
 {
+    if (!_isRunning || _isConnected)
+        _connectingSince.reset();
+    else if (!_connectingSince)
+        _connectingSince = std::chrono::steady_clock::now();
     // QML bindings hold no connection that dispose() could cut: silence reaches them too.
     if (!_disposed)
         Q_EMIT changed();

@@ -61,6 +61,8 @@ public:
     QString server() const { return _config.server; }
     QString nodeId() const { return _config.nodeId; }
     QStringList connectIp() const { return _config.connectIp; }
+    // Since when the agent runs without being connected; none while it is connected or stopped.
+    std::optional<std::chrono::steady_clock::time_point> connectingSince() const { return _connectingSince; }
 
     // Run after a sign-in: the new account's token, and starts allowed again.
     QCoro::Task<> reloadConfig();
@@ -128,6 +130,8 @@ private:
     friend class TestLogPage;
     friend class TestDesktopShell;
     friend class TestAddressFollower;
+    friend class TestDiagnosisPageState;
+    friend class TestDiagnosisPage;
 
     QCoro::Task<> _loadConfig();
     QCoro::Task<std::optional<QString>> _readToken();
@@ -142,6 +146,7 @@ private:
 
     bool _isRunning = false;
     bool _isConnected = false;
+    std::optional<std::chrono::steady_clock::time_point> _connectingSince;
     std::int64_t _logOffset = 0;
     AgentCoreFFI &_agentCore;
     QString _serverUrl;

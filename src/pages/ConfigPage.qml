@@ -8,8 +8,9 @@ import Vantrel
 
 // The settings screen, opened over the home screen: the version and the update
 // check, the console's web site, what the agent holds of the connection, and how
-// the app lives on the desktop, with the way to the agent's log. Its
-// back control asks the opener to close it; all state lives in ConfigPageState.
+// the app lives on the desktop, with the ways to the agent's log and to the
+// network diagnosis. Its back control asks the opener to close it; all state
+// lives in ConfigPageState.
 StackPage {
     id: page
 
@@ -19,6 +20,8 @@ StackPage {
     signal backRequested()
     // The user asked for the agent's log, a page over this one.
     signal logRequested()
+    // The user asked for the network diagnosis, a page over this one.
+    signal diagnosisRequested()
 
     ConfigPageState {
         id: configState
@@ -245,6 +248,22 @@ StackPage {
                     subtitle: "查看代理最近的运行记录"
                     clickable: true
                     onClicked: page.logRequested()
+
+                    KitIcon {
+                        anchors.centerIn: parent
+                        name: "chevronRight"
+                        size: 16
+                        color: Theme.mutedForeground
+                    }
+                }
+                SettingRow {
+                    objectName: "diagnosisRow"
+                    Layout.fillWidth: true
+                    iconName: "activity"
+                    title: "网络诊断"
+                    subtitle: "逐步检查到控制台的连接"
+                    clickable: true
+                    onClicked: page.diagnosisRequested()
 
                     KitIcon {
                         anchors.centerIn: parent

@@ -157,6 +157,7 @@ StackPage {
             agentService: page.agentService
             onBackRequested: page.stack.pop()
             onLogRequested: page.stack.push(logPage)
+            onDiagnosisRequested: page.stack.push(diagnosisPage)
             onToastRequested: (text, variant) => page.toastRequested(text, variant)
             onUpdateOffered: info => page.updateOffered(info)
         }
@@ -165,6 +166,15 @@ StackPage {
         id: logPage
         LogPage {
             objectName: "logPage"
+            agentService: page.agentService
+            onBackRequested: page.stack.pop()
+            onToastRequested: (text, variant) => page.toastRequested(text, variant)
+        }
+    }
+    Component {
+        id: diagnosisPage
+        DiagnosisPage {
+            objectName: "diagnosisPage"
             agentService: page.agentService
             onBackRequested: page.stack.pop()
             onToastRequested: (text, variant) => page.toastRequested(text, variant)

@@ -3,7 +3,6 @@
 
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vantrel
 
@@ -34,10 +33,7 @@ StackPage {
         agentService: page.agentService
         document: logText.textDocument
         onToastRequested: (text, variant) => page.results.toast(text, variant)
-        onReplaceAsked: question => {
-            replaceDialog.text = question;
-            replaceDialog.open();
-        }
+        onReplaceAsked: question => exportDialogs.askReplace(question)
         onAboutToChange: {
             page._wasAtEnd = page._atEnd();
             page._contentYBefore = scroller.contentY;
@@ -88,7 +84,7 @@ StackPage {
             iconName: "download"
             text: "导出"
             enabled: logState.lineCount > 0
-            onClicked: exportDialog.open()
+            onClicked: exportDialogs.open()
         }
     }
 
@@ -155,46 +151,13 @@ StackPage {
         }
     }
 
-    FileDialog {
-        id: exportDialog
-        objectName: "exportDialog"
+    FileExportDialogs {
+        id: exportDialogs
         title: "导出运行日志"
-        // The page is made before it is pushed into the window, so the dialog
-        // would look for its window too early and open nowhere.
-        parentWindow: page.Window.window
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "txt"
-        nameFilters: ["文本文件 (*.txt)", "所有文件 (*)"]
         currentFile: logState.defaultFile
-        // The page asks before replacing a file, whichever dialog named it. Qt 6.4
-        // describes neither the property's type nor the flag to qmllint.
-        // qmllint disable property type
-        options: FileDialog.DontConfirmOverwrite
-        // qmllint enable property type
-        onAccepted: logState.exportTo(selectedFile)
-    }
-
-    KitDialog {
-        id: replaceDialog
-        objectName: "replaceDialog"
-        title: "文件已存在"
+        onFileChosen: file => logState.exportTo(file)
+        onReplaceConfirmed: logState.replaceExisting()
         // Escape and a click outside keep the file too.
-        onClosed: logState.keepExisting()
-
-        KitButton {
-            objectName: "keepFileButton"
-            variant: "outline"
-            text: "取消"
-            onClicked: replaceDialog.close()
-        }
-        KitButton {
-            objectName: "replaceFileButton"
-            variant: "destructive"
-            text: "替换"
-            onClicked: {
-                logState.replaceExisting();
-                replaceDialog.close();
-            }
-        }
+        onReplaceClosed: logState.keepExisting()
     }
 }

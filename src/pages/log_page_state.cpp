@@ -4,14 +4,11 @@
 #include "pages/log_page_state.h"
 
 #include "agent/agent_service.h"
+#include "pages/file_export.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,11 +19,6 @@ namespace {
 
 // The screen's own texts.
 const QString copied = QStringLiteral("已复制到剪贴板");
-const QString exported = QStringLiteral("已导出到 ");
-const QString exportFailed = QStringLiteral("导出失败: ");
-const QString notALocalFile = QStringLiteral("只能导出到本机文件");
-const QString cannotWrite = QStringLiteral("无法写入 ");
-const QString replaceQuestion = QStringLiteral("要替换“%1”吗？");
 
 // How many lines at the front of `before` the service let go, so that the rest of
 // `before` starts `after`. All of them when nothing lines up.
@@ -55,7 +47,18 @@ QString shownLine(QString line)
 
 LogPageState::LogPageState(QObject *parent)
     : QObject(parent)
-{ }
+    , _export(new FileExport(
+          [this] {
+              QByteArray bytes;
+              for (const QString &line : std::as_const(_lines))
+                  bytes += line.toUtf8() + '\n';
+              return bytes;
+          },
+          this))
+{
+    connect(_export, &FileExport::replaceAsked, this, &LogPageState::replaceAsked);
+    connect(_export, &FileExport::toastRequested, this, &LogPageState::toastRequested);
+}
 
 void LogPageState::setAgentService(AgentService *agentService)
 {
@@ -88,10 +91,7 @@ void LogPageState::setDocument(QQuickTextDocument *document)
 
 QUrl LogPageState::defaultFile() const
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("vantrel-agent-log.txt")));
+    return FileExport::defaultFile(QStringLiteral("vantrel-agent-log.txt"));
 }
 
 void LogPageState::_sync()
@@ -163,43 +163,15 @@ void LogPageState::copy(int selectionStart, int selectionEnd)
 
 void LogPageState::exportTo(const QUrl &file)
 {
-    if (!file.isLocalFile()) {
-        Q_EMIT toastRequested(exportFailed + notALocalFile, QStringLiteral("error"));
-        return;
-    }
-    const QString path = file.toLocalFile();
-    // Qt Quick's own save dialog does not ask before it names a file that is
-    // there; the native dialogs are told not to, so the question comes once.
-    const QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink()) {
-        _replacing = path;
-        Q_EMIT replaceAsked(replaceQuestion.arg(existing.fileName()));
-        return;
-    }
-    _write(path);
+    _export->exportTo(file);
 }
 
 void LogPageState::replaceExisting()
 {
-    const QString path = std::exchange(_replacing, QString());
-    if (!path.isEmpty())
-        _write(path);
+    _export->replaceExisting();
 }
 
 void LogPageState::keepExisting()
 {
-    _replacing.clear();
-}
-
-void LogPageState::_write(const QString &path)
-{
-    QByteArray bytes;
-    for (const QString &line : std::as_const(_lines))
-        bytes += line.toUtf8() + '\n';
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        Q_EMIT toastRequested(exportFailed + cannotWrite + QDir::toNativeSeparators(path), QStringLiteral("error"));
-        return;
-    }
-    Q_EMIT toastRequested(exported + QDir::toNativeSeparators(path), QStringLiteral("plain"));
+    _export->keepExisting();
 }

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AgentService;
+class FileExport;
 
 // The agent log screen's state: mirrors the lines the agent service keeps into
 // the view's read-only text, a line per paragraph, by appending what is new and
@@ -70,12 +71,10 @@ private:
     // Removes the first count paragraphs; the height they took.
     qreal _removeFront(qsizetype count);
     void _append(const QStringList &lines);
-    void _write(const QString &path);
 
     QPointer<AgentService> _agentService;
     QMetaObject::Connection _agentChanged;
     QPointer<QQuickTextDocument> _document;
     QStringList _lines;
-    // The file the open question is about; empty when none is open.
-    QString _replacing;
+    FileExport *_export;
 };

@@ -44,7 +44,8 @@ SvgImage {
         "stop": "M6 6h12v12H6z",
         "bell": "M18 8a6 6 0 0 0-12 0c0 7-3 9-3 9h18s-3-2-3-9 M13.73 21a2 2 0 0 1-3.46 0",
         "fileText": "M14 2H6a2 2 0 0 0-2 2v16a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2V8z M14 2v6h6 M16 13H8 M16 17H8 M10 9H8",
-        "chevronRight": "M9 18l6-6-6-6"
+        "chevronRight": "M9 18l6-6-6-6",
+        "activity": "M22 12h-4l-3 9L9 3l-3 9H2"
     })
 
     implicitWidth: size

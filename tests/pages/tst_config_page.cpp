@@ -483,6 +483,19 @@ private Q_SLOTS:
         QCOMPARE(requested.size(), 2);
     }
 
+    void diagnosisRowOpensTheDiagnosis()
+    {
+        show();
+        scrollTo("diagnosisRow");
+        QCOMPARE(item("diagnosisRowTitle")->property("text").toString(), QStringLiteral("网络诊断"));
+        QSignalSpy requested(page(), SIGNAL(diagnosisRequested()));
+        CLICK_ITEM(window(), "diagnosisRow");
+        QCOMPARE(requested.size(), 1);
+        item("diagnosisRow")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(requested.size(), 2);
+    }
+
     void contentIsAtMost600Wide()
     {
         show();

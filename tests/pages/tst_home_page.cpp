@@ -394,6 +394,27 @@ private Q_SLOTS:
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QString());
     }
 
+    // The diagnosis opens over the settings and runs; back returns to them.
+    void diagnosisOpensFromSettingsAndBackReturns()
+    {
+        // A closed port on loopback: the diagnosis stops at its second step.
+        makeService(QStringLiteral("http://127.0.0.1:9"), {});
+        show();
+        CLICK_ITEM(window(), "settingsButton");
+        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QQuickItem *scroller = item("configScroller");
+        scroller->setProperty(
+            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+        CLICK_ITEM(window(), "diagnosisRow");
+        QTRY_VERIFY(item("diagnosisPage") && item("diagnosisPage")->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        QTRY_COMPARE(text("step2State").left(2), QStringLiteral("失败"));
+
+        goBack(QStringLiteral("diagnosisBackButton"), QStringLiteral("diagnosisPage"));
+        QVERIFY(item("configPage")->isVisible());
+    }
+
     // The window hidden in the tray, or minimised, while the console cannot be
     // reached: the icon rests and nothing wakes the app to draw it, for as long as
     // it stays so. Shown again, it turns again.

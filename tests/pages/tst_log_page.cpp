@@ -6,6 +6,7 @@
 #include "page_window.h"
 #include "screenshots.h"
 #include "scripted_agent.h"
+#include "temporary_home.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -78,20 +78,6 @@ class TestLogPage : public QObject
         QMetaObject::invokeMethod(
             text, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, inText.x()), Q_ARG(qreal, inText.y()));
         return document()->findBlock(position).text();
-    }
-
-    // What the dialog offers follows HOME: a temporary one, for as long as the
-    // guard lives.
-    static auto temporaryHome(const QTemporaryDir &home)
-    {
-        const QByteArray savedHome = qgetenv("HOME");
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        return qScopeGuard([=] {
-            qputenv("HOME", savedHome);
-            qputenv("XDG_CONFIG_HOME", savedConfig);
-        });
     }
 
     static QByteArray readFile(const QString &path)
