@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "accessible_tree.h"
+#include "closed_port.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_resolver.h"
@@ -32,13 +33,6 @@ namespace {
 
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 const QByteArray sitePath = "/api/system/config/site";
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 }
 
@@ -190,7 +184,7 @@ private Q_SLOTS:
     // "复制报告" by a click puts the report on the clipboard and says so.
     void copyByClick()
     {
-        showFinished(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+        showFinished(QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()));
         QGuiApplication::clipboard()->clear();
         CLICK_ITEM(window(), "copyReportButton");
         QCOMPARE(QGuiApplication::clipboard()->text(), state()->report());

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "closed_port.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_resolver.h"
@@ -31,13 +32,6 @@ const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 const QString token = QStringLiteral("tok-RECOGNISABLE-9f8e7d");
 const QString cookie = QStringLiteral("cookie-RECOGNISABLE-5c4b3a");
 const QByteArray sitePath = "/api/system/config/site";
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 }
 
@@ -156,7 +150,7 @@ private Q_SLOTS:
         std::unique_ptr<TlsServer> tls;
         quint16 port = QUrl(console.url()).port();
         if (server == QLatin1String("closed")) {
-            port = closedPort();
+            port = closedLoopbackPort();
         } else if (scheme == QLatin1String("https")) {
             tls = std::make_unique<TlsServer>(server);
             QVERIFY(tls->isListening());
@@ -347,7 +341,7 @@ private Q_SLOTS:
         platform.preferences->values.insert(QStringLiteral("node_id"), nodeId);
         platform.credentials->values.insert(QStringLiteral("token"), token);
         platform.credentials->values.insert(QStringLiteral("auth_cookies"), QStringLiteral("session=") + cookie);
-        const quint16 port = closedPort();
+        const quint16 port = closedLoopbackPort();
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
         AgentService agent(url, AgentService::PollIntervals {});
         QTRY_COMPARE(agent.config().token, token);

@@ -83,13 +83,31 @@ class TestHomePage : public QObject
         }));
     }
 
-    // Opens the settings screen by its button, its update check scripted by `check`.
-    void openSettings(ScriptedCheck &check)
+    // Opens the settings screen by its button and waits until it has slid in: a
+    // page stack takes no clicks while a page slides in or out.
+    void openSettings()
     {
         CLICK_ITEM(window(), "settingsButton");
         QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
         QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+    }
+    // The same, its update check scripted by `check`.
+    void openSettings(ScriptedCheck &check)
+    {
+        openSettings();
         window()->findChild<ConfigPageState *>()->_check = check.check();
+    }
+    // Scrolls the settings down to the last card, as a user does, and opens the
+    // page of one of its rows.
+    void openFromSettings(const QString &row, const QString &page)
+    {
+        QQuickItem *scroller = item("configScroller");
+        scroller->setProperty(
+            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
+        const QString why = UserInput::click(window(), row);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QTRY_VERIFY(UserInput::findItem(window(), page) && UserInput::findItem(window(), page)->isVisible());
+        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
     }
     // Back by the visible back control of the screen in front.
     void goBack(const QString &backButton, const QString &leaving)
@@ -345,10 +363,7 @@ private Q_SLOTS:
 
         home->_spinController->setCurrentTime(300);
 
-        CLICK_ITEM(window(), "settingsButton");
-        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
-        // A page stack takes no clicks while a page slides in or out.
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        openSettings();
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("toggleButton")),
             QStringLiteral("'toggleButton' is hidden"));
         // Covered, the icon rests upright: nobody sees it turn.
@@ -375,16 +390,8 @@ private Q_SLOTS:
     {
         makeService(serverUrl, {});
         show();
-        CLICK_ITEM(window(), "settingsButton");
-        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
-        // Scrolled down to the last card, as a user does.
-        QQuickItem *scroller = item("configScroller");
-        scroller->setProperty(
-            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
-        CLICK_ITEM(window(), "logRow");
-        QTRY_VERIFY(item("logPage") && item("logPage")->isVisible());
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        openSettings();
+        openFromSettings(QStringLiteral("logRow"), QStringLiteral("logPage"));
         QCOMPARE(UserInput::whyNotClickable(window(), QStringLiteral("logRow")), QStringLiteral("'logRow' is hidden"));
 
         CLICK_ITEM(window(), "logBackButton");
@@ -400,15 +407,8 @@ private Q_SLOTS:
         // A closed port on loopback: the diagnosis stops at its second step.
         makeService(QStringLiteral("http://127.0.0.1:9"), {});
         show();
-        CLICK_ITEM(window(), "settingsButton");
-        QTRY_VERIFY(item("configPage") && item("configPage")->isVisible());
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
-        QQuickItem *scroller = item("configScroller");
-        scroller->setProperty(
-            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
-        CLICK_ITEM(window(), "diagnosisRow");
-        QTRY_VERIFY(item("diagnosisPage") && item("diagnosisPage")->isVisible());
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        openSettings();
+        openFromSettings(QStringLiteral("diagnosisRow"), QStringLiteral("diagnosisPage"));
         QTRY_COMPARE(text("step2State").left(2), QStringLiteral("失败"));
 
         goBack(QStringLiteral("diagnosisBackButton"), QStringLiteral("diagnosisPage"));
@@ -542,12 +542,7 @@ private Q_SLOTS:
         openSettings(check);
         CLICK_ITEM(window(), "updateRow");
         QCOMPARE(check.calls, 1);
-        QQuickItem *scroller = item("configScroller");
-        scroller->setProperty(
-            "contentY", scroller->property("contentHeight").toReal() - scroller->property("height").toReal());
-        CLICK_ITEM(window(), "logRow");
-        QTRY_VERIFY(item("logPage") && item("logPage")->isVisible());
-        QTRY_VERIFY(!_shown.page()->property("busy").toBool());
+        openFromSettings(QStringLiteral("logRow"), QStringLiteral("logPage"));
 
         auto *settings = window()->findChild<ConfigPageState *>();
         Q_EMIT check.gate.opened();
