@@ -3,6 +3,7 @@
 
 #include "accessible_tree.h"
 #include "closed_port.h"
+#include "console_paths.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_resolver.h"
@@ -32,7 +33,6 @@
 namespace {
 
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
-const QByteArray sitePath = "/api/system/config/site";
 
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "closed_port.h"
+#include "console_paths.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_resolver.h"
@@ -31,7 +32,6 @@ namespace {
 const QString nodeId = QStringLiteral("6f1c2a9e-3b7d-4c55-9a1e-2d8b7c4e0f13");
 const QString token = QStringLiteral("tok-RECOGNISABLE-9f8e7d");
 const QString cookie = QStringLiteral("cookie-RECOGNISABLE-5c4b3a");
-const QByteArray sitePath = "/api/system/config/site";
 
 }
 
