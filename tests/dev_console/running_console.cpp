@@ -48,11 +48,16 @@ RunningConsole::~RunningConsole()
     m_thread.join();
 }
 
+httplib::Client loopbackClient(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(30);
+    return client;
+}
+
 httplib::Client RunningConsole::client() const
 {
-    httplib::Client client("127.0.0.1", m_port);
-    client.set_url_encode(false);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    return client;
+    return loopbackClient(m_port);
 }

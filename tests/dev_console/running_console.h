@@ -43,6 +43,11 @@ private:
     std::shared_ptr<Codes> m_codes = std::make_shared<Codes>();
 };
 
+// A client for a console on 127.0.0.1. The timeouts leave room for a console
+// built with sanitizers on a loaded machine: a slow answer is not the fault
+// these tests look for, a missing one is.
+httplib::Client loopbackClient(int port);
+
 // The console serving on an ephemeral 127.0.0.1 port for as long as this lives.
 class RunningConsole
 {

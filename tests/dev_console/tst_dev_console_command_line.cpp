@@ -4,6 +4,7 @@
 // The development console's executable and its command line.
 #include "command_line.h"
 #include "console_fixture.h"
+#include "console_process_environment.h"
 #include "listen_address.h"
 
 #include <QFile>
@@ -129,6 +130,7 @@ private slots:
         m_console.reset();
         const QString demoPassword = QStringLiteral("demo-secret-password");
         QProcess process;
+        process.setProcessEnvironment(consoleProcessEnvironment());
         process.start(QStringLiteral(VANTREL_DEV_CONSOLE_EXE),
             { "--listen", "127.0.0.1:0", "--data", m_dataDir->filePath(QStringLiteral("exe")), "--demo-account",
                 "demo@example.com:" + demoPassword });
@@ -142,10 +144,10 @@ private slots:
         const int port = match.captured(1).toInt();
         QVERIFY(port > 0);
 
-        httplib::Client c("127.0.0.1", port);
+        httplib::Client c = loopbackClient(port);
         const auto signedIn = postJson(c, "/api/auth/sign-in/email",
             { { "email", "demo@example.com" }, { "password", demoPassword.toStdString() } });
-        QVERIFY(signedIn);
+        QVERIFY2(signedIn, httplib::to_string(signedIn.error()).c_str());
         QCOMPARE(signedIn->status, 200);
         const std::string session = cookieValue(signedIn);
         const auto group
