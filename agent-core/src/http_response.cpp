@@ -52,11 +52,12 @@ bool HttpResponse::feed(std::string_view bytes)
         const std::size_t seen = buffer_.size();
         buffer_.append(bytes);
         const std::size_t end = buffer_.find("\r\n\r\n", seen >= 3 ? seen - 3 : 0);
-        if (end == std::string::npos) {
-            if (buffer_.size() > kMaxHeader)
-                throw HttpResponseError("应答头过大");
+        // The cap holds for a header whose end came in the same read as the bytes
+        // that took it over, not only for one still arriving.
+        if ((end == std::string::npos ? buffer_.size() : end + 4) > kMaxHeader)
+            throw HttpResponseError("应答头过大");
+        if (end == std::string::npos)
             return false;
-        }
         const std::string rest = buffer_.substr(end + 4);
         buffer_.resize(end + 2);
         parseHeaders();

@@ -37,6 +37,8 @@ private slots:
     void stopIsPrompt();
     void keepsItsConnection_data();
     void keepsItsConnection();
+    void headerCap_data();
+    void headerCap();
 };
 
 void TestAgentCoreHeartbeat::connectsToConsole_data()
@@ -236,6 +238,38 @@ void TestAgentCoreHeartbeat::keepsItsConnection()
         QCOMPARE(console.connections, 1);
     else
         QVERIFY(console.connections >= console.answered - 1);
+}
+
+void TestAgentCoreHeartbeat::headerCap_data()
+{
+    QTest::addColumn<int>("headerBytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the cap") << 16 * 1024 << true;
+    // Its end arrives in the same read as the bytes that take it over the cap.
+    QTest::newRow("over the cap, ending in one read") << 16 * 1024 + 1000 << false;
+}
+
+void TestAgentCoreHeartbeat::headerCap()
+{
+    QFETCH(int, headerBytes);
+    QFETCH(bool, accepted);
+    const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX-Fill: ";
+    const QByteArray end = "\r\n\r\n";
+    const QByteArray answer = start + QByteArray(headerBytes - start.size() - end.size(), 'a') + end;
+    QCOMPARE(answer.size(), headerBytes);
+    ScriptedConsole console(answer, false);
+    const qint64 before = nextLogOffset();
+
+    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+
+    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 1, kWaitMs);
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
+        QVERIFY(!anyContains(logsFrom(before), "连接失败"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "应答头过大"), kWaitMs);
+        QVERIFY(!connected());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)
