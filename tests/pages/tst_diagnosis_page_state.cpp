@@ -157,10 +157,13 @@ private Q_SLOTS:
             port = tls->port();
         }
 
+        // Only the stall waits for its limit; the others have time for a handshake on
+        // a loaded machine, so that a slow step is never taken for the failing one.
+        const bool stalls = server == QLatin1String("stall");
         NetworkDiagnosis diagnosis(QUrl(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port)), nullptr,
-            probes(std::chrono::milliseconds(100)));
+            stalls ? probes(std::chrono::milliseconds(100)) : probes());
         diagnosis.run();
-        QTRY_VERIFY(!diagnosis.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!diagnosis.running(), 30000);
 
         const QList<DiagnosisStep> &steps = diagnosis.steps();
         for (int i = 0; i < failing; ++i)
@@ -263,7 +266,7 @@ private Q_SLOTS:
         FakePlatform platform;
         auto agent = std::make_unique<AgentService>(console.url(), AgentService::PollIntervals {});
         auto *state = new DiagnosisPageState;
-        state->_probes = probes(std::chrono::milliseconds(200));
+        state->_probes = probes();
         state->setAgentService(agent.get());
         QPointer<NetworkDiagnosis> engine = &state->_diagnosis();
         state->run();
