@@ -110,7 +110,8 @@ public:
     Operation(const SecretServiceCredentialStore &store, QString action)
         : action(std::move(action))
         , busName(store._busName)
-        , deadline(store._timeout.count())
+        , timeout(store._timeout)
+        , deadline(timeout.count())
         , bus(QDBusConnection::sessionBus())
     { }
 
@@ -140,7 +141,9 @@ public:
 
     const QString action;
     const QString busName;
-    const QDeadlineTimer deadline;
+    const std::chrono::milliseconds timeout;
+    // Starts again after a prompt: the user's typing is not the keyring's delay.
+    QDeadlineTimer deadline;
     QDBusConnection bus;
 };
 
@@ -209,6 +212,7 @@ QCoro::Task<> SecretServiceCredentialStore::_prompt(Operation &operation, QDBusO
     }
     if (*dismissed)
         operation.fail(QStringLiteral("系统钥匙串没有解锁"));
+    operation.deadline = QDeadlineTimer(operation.timeout.count());
 }
 
 QCoro::Task<QList<QDBusObjectPath>> SecretServiceCredentialStore::_unlock(
