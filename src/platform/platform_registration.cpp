@@ -6,7 +6,11 @@
 #include "common/error_text.h"
 #include "common/logging_categories.h"
 #include "platform/desktop_url_opener.h"
+#ifdef VANTREL_SECRET_SERVICE
+#include "platform/secret_service_credential_store.h"
+#else
 #include "platform/keychain_credential_store.h"
+#endif
 #if defined(Q_OS_WIN)
 #include "platform/windows_run_key.h"
 #elif defined(Q_OS_MACOS)
@@ -33,6 +37,15 @@ void registerPlatformService(const char *service, const std::function<void()> &r
     }
 }
 
+std::shared_ptr<CredentialStore> systemCredentialStore(const QString &service)
+{
+#ifdef VANTREL_SECRET_SERVICE
+    return std::make_shared<SecretServiceCredentialStore>(service);
+#else
+    return std::make_shared<KeychainCredentialStore>(service);
+#endif
+}
+
 void registerPlatformServices()
 {
     // Both stores of one console under the same names, so that a secret left in the
@@ -51,9 +64,8 @@ void registerPlatformServices()
         PlatformServices::setLoginStartup(std::make_shared<XdgAutostart>());
 #endif
     });
-    registerPlatformService("credential store", [&names] {
-        PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>(names.credentialService));
-    });
+    registerPlatformService("credential store",
+        [&names] { PlatformServices::setCredentialStore(systemCredentialStore(names.credentialService)); });
     registerPlatformService("network change monitor", [] {
 #if defined(Q_OS_LINUX)
         PlatformServices::setNetworkChanges(std::make_shared<NetlinkNetworkChanges>());

@@ -3,7 +3,12 @@
 
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <memory>
+
+class CredentialStore;
 
 // Registers the real platform backends of this machine. One that cannot be set up
 // is logged as one line naming it and why, and start-up goes on without it.
@@ -12,3 +17,7 @@ void registerPlatformServices();
 // Runs one backend's registration the same way: a failure becomes one line on the
 // vantrel.platform category, never an exception out of start-up.
 void registerPlatformService(const char *service, const std::function<void()> &registration);
+
+// The system's own store for secrets under `service`: the Secret Service where the
+// desktop has one, the system keychain elsewhere.
+std::shared_ptr<CredentialStore> systemCredentialStore(const QString &service);

@@ -19,7 +19,7 @@ QCoro::Task<std::optional<QString>> SecretServiceProbe::missing() const
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        co_return QStringLiteral("没有可用的系统钥匙串（无 D-Bus 会话总线）");
+        co_return noSessionBus();
     // One call tells all: the bus answers at once when no one serves the name and
     // none can be started, starts the service when it can, and the service names
     // its default keyring ("/" when it has none).
@@ -27,17 +27,26 @@ QCoro::Task<std::optional<QString>> SecretServiceProbe::missing() const
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
     call << QStringLiteral("default");
     const QDBusMessage reply = co_await bus.asyncCall(call, int(_timeout.count()));
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        const QDBusError::ErrorType error = QDBusError(reply).type();
-        if (error == QDBusError::ServiceUnknown)
-            co_return QStringLiteral("没有可用的系统钥匙串（本会话中没有 Secret Service）");
-        if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut)
-            co_return QStringLiteral("系统钥匙串没有响应");
-        co_return QStringLiteral("系统钥匙串不可用：%1").arg(reply.errorMessage());
-    }
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        co_return describeError(reply);
     const QList<QVariant> arguments = reply.arguments();
     const QString keyring = arguments.isEmpty() ? QString() : arguments.first().value<QDBusObjectPath>().path();
     if (keyring.isEmpty() || keyring == u"/")
         co_return QStringLiteral("系统钥匙串没有默认钥匙圈，无法保存登录信息");
     co_return std::nullopt;
+}
+
+QString SecretServiceProbe::describeError(const QDBusMessage &reply)
+{
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    if (error == QDBusError::ServiceUnknown)
+        return QStringLiteral("没有可用的系统钥匙串（本会话中没有 Secret Service）");
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut)
+        return QStringLiteral("系统钥匙串没有响应");
+    return QStringLiteral("系统钥匙串不可用：%1").arg(reply.errorMessage());
+}
+
+QString SecretServiceProbe::noSessionBus()
+{
+    return QStringLiteral("没有可用的系统钥匙串（无 D-Bus 会话总线）");
 }

@@ -6,6 +6,8 @@
 #include <QCoroTask>
 #include <QString>
 
+class QDBusMessage;
+
 #include <chrono>
 #include <optional>
 
@@ -21,6 +23,11 @@ public:
 
     // Empty when there is a store; otherwise why there is none, for the user.
     QCoro::Task<std::optional<QString>> missing() const;
+
+    // Why the Secret Service could not answer, for the user: none on this bus, no
+    // answer in time, or its own reason.
+    static QString describeError(const QDBusMessage &reply);
+    static QString noSessionBus();
 
 private:
     QString _service;

@@ -10,7 +10,7 @@
 #include "app/entry_point.h"
 #include "app/vantrel_app_state.h"
 #include "common/build_settings.h"
-#include "platform/keychain_credential_store.h"
+#include "platform/credential_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/store_names.h"
@@ -98,7 +98,7 @@ private Q_SLOTS:
         BuildSettings::_downloadOverride = _console->url() + QStringLiteral("/download");
 
         registerPlatformServices();
-        PlatformServices::setCredentialStore(std::make_shared<KeychainCredentialStore>(_keychainService));
+        PlatformServices::setCredentialStore(systemCredentialStore(_keychainService));
         _engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(Vantrel::start(*_engine));
         QVERIFY(window());
@@ -192,11 +192,11 @@ private Q_SLOTS:
     {
         // Read back by a store of its own: the token is in the keyring, not only in
         // the memory of the one the app uses, and it is the one the agent was given.
-        KeychainCredentialStore keychain(_keychainService);
-        const std::optional<QString> token = awaitTask(keychain.read(StoredKeys::token));
+        const std::shared_ptr<CredentialStore> keychain = systemCredentialStore(_keychainService);
+        const std::optional<QString> token = awaitTask(keychain->read(StoredKeys::token));
         QVERIFY(token && !token->isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(appState()->agentService()->config().token, *token, signInMs);
-        const std::optional<QString> cookies = awaitTask(keychain.read(StoredKeys::authCookies));
+        const std::optional<QString> cookies = awaitTask(keychain->read(StoredKeys::authCookies));
         QVERIFY(cookies && cookies->contains(u'='));
         const QString cookieValue = cookies->section(u'=', 1).section(u';', 0, 0);
         QVERIFY(!cookieValue.isEmpty());

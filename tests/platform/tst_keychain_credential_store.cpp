@@ -78,6 +78,9 @@ private Q_SLOTS:
     // a build for the development console never uses the release one's.
     void appUsesTheEntriesOfItsConsole()
     {
+#ifdef VANTREL_SECRET_SERVICE
+        QSKIP("the app speaks the Secret Service itself here");
+#endif
         registerPlatformServices();
         const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
         QVERIFY(store);
