@@ -258,8 +258,10 @@ QCoro::Task<std::optional<QString>> SecretServiceCredentialStore::read(QString k
         throw;
     }
     const Secrets secrets = argumentAt<Secrets>(reply, 0);
+    // An entry found but not handed over is not "nothing stored": that would sign
+    // the user out.
     if (!secrets.contains(items.first()))
-        co_return std::nullopt;
+        operation.fail(QStringLiteral("系统钥匙串没有给出所存的值"));
     const SecretServiceSecret &secret = secrets.value(items.first());
     const std::optional<QByteArray> plain = session->cipher->open(secret.parameters, secret.value);
     if (!plain)
