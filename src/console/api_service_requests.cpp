@@ -7,12 +7,14 @@
 #include "console/console_answers.h"
 #include "console/http_answer.h"
 #include "console/network_access.h"
+#include "console/network_error.h"
 #include "platform/stored_credentials.h"
 #include "platform/stored_keys.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -98,7 +100,12 @@ QCoro::Task<QString> ApiService::otpLoginAndConfigure(QString email, QString otp
 
 QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString request)
 {
+    // The reply outlives this client when the window closes during a sign-in; its
+    // answer then has nobody to keep its cookies.
+    const QPointer<ApiService> self(this);
     const HttpAnswer answer = co_await post(NetworkAccess::request(QUrl(_baseUrl + path)), compact(body), _limits);
+    if (!self)
+        throw NetworkError::abandoned();
     ConsoleAnswers::checkAccepted(answer, request);
     _extractCookies(answer);
     co_await _saveCookies();
@@ -107,7 +114,10 @@ QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString re
 
 QCoro::Task<QString> ApiService::_configureAfter(QCoro::Task<Json> signingIn)
 {
+    const QPointer<ApiService> self(this);
     co_await std::move(signingIn);
+    if (!self)
+        throw NetworkError::abandoned();
     // A broken token ends the flow before anything is stored.
     const QString token = ConsoleAnswers::token(co_await getOrCreateLocalNodeGroup());
     co_await StoredCredentials::write(StoredKeys::token, token);

@@ -41,3 +41,8 @@ NetworkError NetworkError::noApplication()
 {
     return NetworkError(QStringLiteral("应用未在运行，请求没有发出"));
 }
+
+NetworkError NetworkError::abandoned()
+{
+    return NetworkError(QStringLiteral("请求已取消"));
+}

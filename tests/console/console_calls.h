@@ -60,6 +60,8 @@ inline QCoro::Task<> run(ApiService &api, QString operation)
         co_await api.signInWithOtp(QStringLiteral("li@example.com"), QStringLiteral("123456"));
     else if (operation == u"getOrCreateLocalNodeGroup")
         co_await api.getOrCreateLocalNodeGroup();
+    else if (operation == u"loginAndConfigure")
+        co_await api.loginAndConfigure(QStringLiteral("li@example.com"), QStringLiteral("secret12"));
     else
         throw std::logic_error("no such operation");
 }

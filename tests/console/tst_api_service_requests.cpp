@@ -403,6 +403,45 @@ private Q_SLOTS:
         QVERIFY(platform.credentials->values.isEmpty());
     }
 
+    // The window may close during a sign-in: the client goes while its answer is
+    // still on the way, or while the cookies it took are being stored. The sign-in
+    // then ends as cancelled, and nothing of the gone client is touched.
+    void clientGoneBeforeTheAnswer_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("whileStoring");
+        QTest::newRow("answer still arriving") << "signIn" << false;
+        QTest::newRow("cookies being stored") << "loginAndConfigure" << true;
+    }
+    void clientGoneBeforeTheAnswer()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, whileStoring);
+        FakePlatform platform;
+        FakeConsole console;
+        console.script(signInPath,
+            { 200, { "Content-Type: application/json", "Set-Cookie: sid=abc; Path=/" }, signedIn,
+                whileStoring ? ScriptedAnswer::Delivery::Whole : ScriptedAnswer::Delivery::Trickle,
+                std::chrono::milliseconds(5) });
+        console.script(nodeGroupPath, ScriptedAnswer::json(200, R"({"id":1,"token":"节点-token"})"));
+        if (whileStoring)
+            platform.credentials->hold();
+        auto api = std::make_unique<ApiService>(console.url());
+        QCoro::Task<> signingIn = run(*api, operation);
+        QTRY_COMPARE(console.requestsTo(signInPath).size(), 1);
+        // The answer was read and its cookies taken: the store now holds the sign-in.
+        if (whileStoring)
+            QTRY_VERIFY(!api->_cookies.isEmpty());
+        api.reset();
+        platform.credentials->release();
+
+        const Outcome outcome = outcomeOf(std::move(signingIn));
+        QCOMPARE(outcome.kind, QStringLiteral("network"));
+        QCOMPARE(outcome.text, QStringLiteral("请求已取消"));
+        QCOMPARE(console.requestsTo(nodeGroupPath).size(), 0);
+        QVERIFY(!platform.credentials->values.contains(QStringLiteral("token")));
+    }
+
     void refusedConnectionIsNetworkError_data()
     {
         QTest::addColumn<QString>("operation");
