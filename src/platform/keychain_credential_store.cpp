@@ -50,10 +50,10 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job
     auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);
     if (!finished) {
         owner.abandon();
-        throw StoreError(QStringLiteral("%1超时：系统钥匙串没有响应").arg(action));
+        throw StoreError::keychainTimedOut(action);
     }
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw StoreError(QStringLiteral("%1失败：%2").arg(action, job->errorString()));
+        throw StoreError::failed(action, job->errorString());
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     const auto *readJob = qobject_cast<QKeychain::ReadPasswordJob *>(job);
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
 #ifdef VANTREL_SECRET_SERVICE
     if (!value) {
         if (const std::optional<QString> missing = co_await _probe.missing())
-            throw StoreError(QStringLiteral("%1失败：%2").arg(action, *missing));
+            throw StoreError::failed(action, *missing);
     }
 #endif
     co_return value;

@@ -10,7 +10,6 @@
 #include <QCoroSignal>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
@@ -115,11 +114,8 @@ public:
         , bus(QDBusConnection::sessionBus())
     { }
 
-    [[noreturn]] void fail(const QString &reason) const
-    {
-        throw StoreError(QStringLiteral("%1失败：%2").arg(action, reason));
-    }
-    [[noreturn]] void timedOut() const { throw StoreError(QStringLiteral("%1超时：系统钥匙串没有响应").arg(action)); }
+    [[noreturn]] void fail(const QString &reason) const { throw StoreError::failed(action, reason); }
+    [[noreturn]] void timedOut() const { throw StoreError::keychainTimedOut(action); }
 
     QCoro::Task<QDBusMessage> call(QString path, QString interface, QLatin1String method, QList<QVariant> arguments)
     {
@@ -131,8 +127,7 @@ public:
         message.setArguments(arguments);
         const QDBusMessage reply = co_await bus.asyncCall(message, int(std::max<qint64>(deadline.remainingTime(), 1)));
         if (reply.type() == QDBusMessage::ErrorMessage) {
-            const QDBusError::ErrorType type = QDBusError(reply).type();
-            if (type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut)
+            if (SecretServiceProbe::timedOut(reply))
                 timedOut();
             fail(SecretServiceProbe::describeError(reply));
         }
@@ -274,10 +269,10 @@ QCoro::Task<QDBusObjectPath> SecretServiceCredentialStore::_defaultCollection(Op
     const QVariantList arguments { QStringLiteral("default") };
     const QDBusMessage reply
         = co_await operation.call(servicePath, serviceInterface, QLatin1String("ReadAlias"), arguments);
-    const QDBusObjectPath collection = reply.arguments().value(0).value<QDBusObjectPath>();
-    if (collection.path().isEmpty() || collection.path() == noObject)
-        operation.fail(QStringLiteral("系统钥匙串没有默认钥匙圈，无法保存登录信息"));
-    co_return collection;
+    const QString collection = SecretServiceProbe::defaultKeyring(reply);
+    if (collection.isEmpty())
+        operation.fail(SecretServiceProbe::noDefaultKeyring());
+    co_return QDBusObjectPath(collection);
 }
 
 QCoro::Task<> SecretServiceCredentialStore::_createItem(

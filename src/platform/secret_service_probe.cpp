@@ -29,19 +29,16 @@ QCoro::Task<std::optional<QString>> SecretServiceProbe::missing() const
     const QDBusMessage reply = co_await bus.asyncCall(call, int(_timeout.count()));
     if (reply.type() == QDBusMessage::ErrorMessage)
         co_return describeError(reply);
-    const QList<QVariant> arguments = reply.arguments();
-    const QString keyring = arguments.isEmpty() ? QString() : arguments.first().value<QDBusObjectPath>().path();
-    if (keyring.isEmpty() || keyring == u"/")
-        co_return QStringLiteral("系统钥匙串没有默认钥匙圈，无法保存登录信息");
+    if (defaultKeyring(reply).isEmpty())
+        co_return noDefaultKeyring();
     co_return std::nullopt;
 }
 
 QString SecretServiceProbe::describeError(const QDBusMessage &reply)
 {
-    const QDBusError::ErrorType error = QDBusError(reply).type();
-    if (error == QDBusError::ServiceUnknown)
+    if (QDBusError(reply).type() == QDBusError::ServiceUnknown)
         return QStringLiteral("没有可用的系统钥匙串（本会话中没有 Secret Service）");
-    if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut)
+    if (timedOut(reply))
         return QStringLiteral("系统钥匙串没有响应");
     return QStringLiteral("系统钥匙串不可用：%1").arg(reply.errorMessage());
 }
@@ -49,4 +46,22 @@ QString SecretServiceProbe::describeError(const QDBusMessage &reply)
 QString SecretServiceProbe::noSessionBus()
 {
     return QStringLiteral("没有可用的系统钥匙串（无 D-Bus 会话总线）");
+}
+
+bool SecretServiceProbe::timedOut(const QDBusMessage &reply)
+{
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
+}
+
+QString SecretServiceProbe::defaultKeyring(const QDBusMessage &reply)
+{
+    // The service names "/" when it has no default keyring.
+    const QString keyring = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    return keyring == u"/" ? QString() : keyring;
+}
+
+QString SecretServiceProbe::noDefaultKeyring()
+{
+    return QStringLiteral("系统钥匙串没有默认钥匙圈，无法保存登录信息");
 }

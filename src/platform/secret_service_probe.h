@@ -28,6 +28,11 @@ public:
     // answer in time, or its own reason.
     static QString describeError(const QDBusMessage &reply);
     static QString noSessionBus();
+    // Whether the call went unanswered in its time, as opposed to being refused.
+    static bool timedOut(const QDBusMessage &reply);
+    // The keyring an answer to ReadAlias("default") names; empty when there is none.
+    static QString defaultKeyring(const QDBusMessage &reply);
+    static QString noDefaultKeyring();
 
 private:
     QString _service;
