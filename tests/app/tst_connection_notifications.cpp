@@ -27,9 +27,10 @@ class TestConnectionNotifications : public QObject
     bool _homeInFront = false;
 
     // One step of a row: an agent state the next status poll reports, a stop by the
-    // user, new log lines, time passing ("+<seconds>"), the window ("front",
+    // user, new log lines, time passing ("+<seconds>", after which a pending end of
+    // the quiet time fires, as a timer that may be early), the window ("front",
     // "back") or the switch ("off", "on").
-    void step(const QString &what, DesktopOptions &options)
+    void step(const QString &what, DesktopOptions &options, ConnectionNotifications &notifications)
     {
         if (what == u"stopped")
             _agent.pollStatus(false, false);
@@ -41,8 +42,11 @@ class TestConnectionNotifications : public QObject
             QVERIFY(_agent.service->stop().contains("status"));
         else if (what == u"logs")
             _agent.pollNewLogLine();
-        else if (what.startsWith(u'+'))
+        else if (what.startsWith(u'+')) {
             _now += std::chrono::seconds(what.mid(1).toInt());
+            if (notifications._quietTime.isActive())
+                notifications._onQuietTimeOver();
+        }
         else if (what == u"front" || what == u"back")
             _homeInFront = what == u"front";
         else if (what == u"off" || what == u"on")
@@ -93,6 +97,44 @@ private Q_SLOTS:
         QTest::newRow("switched off") << QStringList { "off", "connecting", "connected", "+61", "connecting" } << none;
         QTest::newRow("switched on again")
             << QStringList { "off", "connecting", "connected", "on", "connecting" } << QStringList { lost };
+
+        // What the minute held back: the connection as it is when the minute ends.
+        QTest::newRow("a loss inside the minute waits for its end")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+29" } << QStringList { connected };
+        QTest::newRow("a loss inside the minute is told when it ends")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+29", "+1" }
+            << QStringList { connected, lost };
+        QTest::newRow("a loss mended inside the minute")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+10", "connected", "+20", "+120" }
+            << QStringList { connected };
+        QTest::newRow("a loss that lasts is told once")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "logs", "+60", "logs", "+120" }
+            << QStringList { connected, lost };
+        QTest::newRow("the latest only")
+            << QStringList { "connecting", "connected", "+10", "connecting", "+10", "connected", "+10", "connecting",
+                   "+30" }
+            << QStringList { connected, lost };
+        QTest::newRow("a connection after a told loss")
+            << QStringList { "connecting", "connected", "+61", "connecting", "+10", "connected", "+50" }
+            << QStringList { connected, lost, connected };
+        QTest::newRow("what the end told starts the next minute")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "+10", "connected", "+49" }
+            << QStringList { connected, lost };
+        QTest::newRow("and its end tells again")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "+10", "connected", "+49", "+1" }
+            << QStringList { connected, lost, connected };
+        QTest::newRow("stopped by the user inside the minute")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+10", "stop", "+20" }
+            << QStringList { connected };
+        QTest::newRow("stopped and started again inside the minute")
+            << QStringList { "connecting", "connected", "+30", "connecting", "stop", "connecting", "+30" }
+            << QStringList { connected };
+        QTest::newRow("home in front when the minute ends")
+            << QStringList { "connecting", "connected", "+30", "connecting", "front", "+30" }
+            << QStringList { connected };
+        QTest::newRow("switched off when the minute ends")
+            << QStringList { "connecting", "connected", "+30", "connecting", "off", "+30" }
+            << QStringList { connected };
     }
     void rules()
     {
@@ -103,24 +145,75 @@ private Q_SLOTS:
             _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
         notifications.setAgentService(_agent.service.get());
         for (const QString &what : steps)
-            step(what, options);
+            step(what, options, notifications);
         QCOMPARE(_notifier.titles, shown);
     }
 
+    void textsNameTheConsole_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("told at once") << QStringList { "connecting", "connected", "+61", "connecting" };
+        QTest::newRow("told when the minute ends")
+            << QStringList { "connecting", "connected", "+30", "connecting", "+30" };
+    }
     void textsNameTheConsole()
     {
+        QFETCH(QStringList, steps);
         DesktopOptions options;
         ConnectionNotifications notifications(
             _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
         notifications.setAgentService(_agent.service.get());
-        for (const char *what : { "connecting", "connected", "+61", "connecting" })
-            step(QString::fromLatin1(what), options);
+        for (const QString &what : steps)
+            step(what, options, notifications);
         QCOMPARE(_notifier.texts,
             QStringList({ QStringLiteral("代理已连接到 http://127.0.0.1:9"),
                 QStringLiteral("与 http://127.0.0.1:9 的连接已断开，正在重新连接...") }));
         // A loss must reach the user also where a desktop lists an information silently.
         using Kind = DesktopNotifier::Kind;
         QCOMPARE(_notifier.kinds, QList<Kind>({ Kind::Information, Kind::Warning }));
+    }
+
+    void quietTimeEndsWithTheMinute_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("remainingMs");
+        QTest::newRow("a loss half a minute in") << QStringList { "+30", "connecting" } << 30'000;
+        QTest::newRow("a reconnection keeps the end")
+            << QStringList { "+30", "connecting", "+15", "connected" } << 15'000;
+        QTest::newRow("an early timer waits for the rest") << QStringList { "+30", "connecting", "+20" } << 10'000;
+    }
+    void quietTimeEndsWithTheMinute()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, remainingMs);
+        DesktopOptions options;
+        ConnectionNotifications notifications(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        notifications.setAgentService(_agent.service.get());
+        step(QStringLiteral("connecting"), options, notifications);
+        step(QStringLiteral("connected"), options, notifications);
+        QVERIFY(!notifications._quietTime.isActive());
+        for (const QString &what : steps)
+            step(what, options, notifications);
+        QVERIFY(notifications._quietTime.isActive());
+        QCOMPARE(notifications._quietTime.interval(), remainingMs);
+    }
+
+    void quietTimeEndsOnItsOwn()
+    {
+        // The one real tick: the end of the quiet time is a timer of the event loop.
+        DesktopOptions options;
+        ConnectionNotifications notifications(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        notifications.setAgentService(_agent.service.get());
+        _agent.pollStatus(true, false);
+        _agent.pollStatus(true, true);
+        _now += 59'999ms;
+        _agent.pollStatus(true, false);
+        _now += 1ms;
+        QCOMPARE(_notifier.titles.size(), 1);
+        QTRY_COMPARE(_notifier.titles.size(), 2);
+        QCOMPARE(_notifier.titles.last(), QStringLiteral("连接已断开"));
     }
 
     void countsFromTheStateWhenGiven()
