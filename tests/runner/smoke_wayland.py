@@ -155,6 +155,24 @@ class Desktop:
         self.processes.append(process)
         return process
 
+    @staticmethod
+    def tray_lists(pid):
+        """Whether waybar's tray lists an item of the process."""
+        items = bus_property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                             "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        for item in items:
+            owner = item.split("/", 1)[0]
+            try:
+                answer = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       "GetConnectionUnixProcessID", GLib.Variant("(s)", (owner,)),
+                                       GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None)
+            except GLib.Error:
+                continue
+            if answer.unpack()[0] == pid:
+                return True
+        return False
+
     def tree(self):
         answer = subprocess.run(["swaymsg", "-t", "get_tree", "-r"], env=self.env, capture_output=True, check=True)
         return json.loads(answer.stdout)
@@ -262,7 +280,14 @@ class Reader:
         return [(node.get_role_name(), node.get_name()) for node in self.nodes()]
 
     def wait(self, role, name, what):
-        return until(lambda: self.find(role, name), f"{what} (role {role.value_nick}, name {name!r})")
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            found = self.find(role, name)
+            if found:
+                return found
+            time.sleep(0.2)
+        fail(f"{what} (role {role.value_nick}, name {name!r}) within {DEADLINE} s; a screen reader meets "
+             + ("no application" if self.app() is None else repr(self.seen())))
 
     @staticmethod
     def press(node):
@@ -297,8 +322,9 @@ def main(scratch):
         if (window.get("app_id"), window.get("name")) != ("com.vantrel.Vantrel", "Vantrel"):
             fail(f"the window is app {window.get('app_id')!r} titled {window.get('name')!r}")
 
+        until(lambda: desktop.tray_lists(app.pid), "waybar's tray lists the app")
         reader = Reader(app.pid)
-        email = reader.wait(Atspi.Role.ENTRY, "邮箱地址", "the login screen reads the e-mail field")
+        email = reader.wait(Atspi.Role.TEXT, "邮箱地址", "the login screen reads the e-mail field")
         password = reader.wait(Atspi.Role.PASSWORD_TEXT, "密码", "the login screen reads the password field")
         email.set_text_contents(EMAIL)
         password.set_text_contents(PASSWORD)
