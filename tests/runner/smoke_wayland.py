@@ -313,7 +313,11 @@ def main(scratch):
         output = open(os.path.join(scratch, "app.out"), "w+b")
         app = subprocess.Popen([vantrel], env=app_env, stdout=output, stderr=subprocess.STDOUT)
 
-        window = until(lambda: desktop.windows(app.pid), "the app maps a window on sway")
+        window = until(lambda: desktop.windows(app.pid) or app.poll() is not None, "the app maps a window on sway")
+        if app.poll() is not None:
+            output.seek(0)
+            fail(f"the app ended with status {app.returncode} before it showed a window: "
+                 + output.read().decode(errors="replace"))
         if len(window) != 1:
             fail(f"the app shows {len(window)} windows")
         window = window[0]
