@@ -44,13 +44,15 @@ void ConnectionNotifications::_onAgentChanged()
     // Stopped, which is neither, and leaves nothing to tell.
     if (_last == AgentStatus::Stopped)
         _latest.reset();
+    News news {};
     if (previous == AgentStatus::Connecting && _last == AgentStatus::Connected)
-        _latest = News::Connected;
+        news = News::Connected;
     else if (previous == AgentStatus::Connected && _last == AgentStatus::Connecting)
-        _latest = News::Lost;
+        news = News::Lost;
     else
         return;
-    _tell(*_latest);
+    _latest = news;
+    _tell(news);
 }
 
 void ConnectionNotifications::_tell(News news)
