@@ -46,8 +46,7 @@ class TestConnectionNotifications : public QObject
             _now += std::chrono::seconds(what.mid(1).toInt());
             if (notifications._quietTime.isActive())
                 notifications._onQuietTimeOver();
-        }
-        else if (what == u"front" || what == u"back")
+        } else if (what == u"front" || what == u"back")
             _homeInFront = what == u"front";
         else if (what == u"off" || what == u"on")
             options.setConnectionNotifications(what == u"on");
@@ -99,42 +98,33 @@ private Q_SLOTS:
             << QStringList { "off", "connecting", "connected", "on", "connecting" } << QStringList { lost };
 
         // What the minute held back: the connection as it is when the minute ends.
+        // Every row starts alike: told of the connection, the agent loses it half a
+        // minute later.
+        const QStringList lostEarly { "connecting", "connected", "+30", "connecting" };
         QTest::newRow("a loss inside the minute waits for its end")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+29" } << QStringList { connected };
+            << lostEarly + QStringList { "+29" } << QStringList { connected };
         QTest::newRow("a loss inside the minute is told when it ends")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+29", "+1" }
-            << QStringList { connected, lost };
+            << lostEarly + QStringList { "+29", "+1" } << QStringList { connected, lost };
         QTest::newRow("a loss mended inside the minute")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+10", "connected", "+20", "+120" }
-            << QStringList { connected };
+            << lostEarly + QStringList { "+10", "connected", "+20", "+120" } << QStringList { connected };
         QTest::newRow("a loss that lasts is told once")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "logs", "+60", "logs", "+120" }
-            << QStringList { connected, lost };
-        QTest::newRow("the latest only")
-            << QStringList { "connecting", "connected", "+10", "connecting", "+10", "connected", "+10", "connecting",
-                   "+30" }
-            << QStringList { connected, lost };
-        QTest::newRow("a connection after a told loss")
-            << QStringList { "connecting", "connected", "+61", "connecting", "+10", "connected", "+50" }
-            << QStringList { connected, lost, connected };
+            << lostEarly + QStringList { "+30", "logs", "+60", "logs", "+120" } << QStringList { connected, lost };
+        QTest::newRow("the latest only") << lostEarly + QStringList { "+10", "connected", "+10", "connecting", "+10" }
+                                         << QStringList { connected, lost };
+        QTest::newRow("a connection after a told loss") << QStringList { "connecting", "connected", "+61", "connecting",
+            "+10", "connected", "+50" } << QStringList { connected, lost, connected };
         QTest::newRow("what the end told starts the next minute")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "+10", "connected", "+49" }
-            << QStringList { connected, lost };
-        QTest::newRow("and its end tells again")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+30", "+10", "connected", "+49", "+1" }
-            << QStringList { connected, lost, connected };
+            << lostEarly + QStringList { "+30", "+10", "connected", "+49" } << QStringList { connected, lost };
+        QTest::newRow("and its end tells again") << lostEarly + QStringList { "+30", "+10", "connected", "+49", "+1" }
+                                                 << QStringList { connected, lost, connected };
         QTest::newRow("stopped by the user inside the minute")
-            << QStringList { "connecting", "connected", "+30", "connecting", "+10", "stop", "+20" }
-            << QStringList { connected };
+            << lostEarly + QStringList { "+10", "stop", "+20" } << QStringList { connected };
         QTest::newRow("stopped and started again inside the minute")
-            << QStringList { "connecting", "connected", "+30", "connecting", "stop", "connecting", "+30" }
-            << QStringList { connected };
+            << lostEarly + QStringList { "stop", "connecting", "+30" } << QStringList { connected };
         QTest::newRow("home in front when the minute ends")
-            << QStringList { "connecting", "connected", "+30", "connecting", "front", "+30" }
-            << QStringList { connected };
+            << lostEarly + QStringList { "front", "+30" } << QStringList { connected };
         QTest::newRow("switched off when the minute ends")
-            << QStringList { "connecting", "connected", "+30", "connecting", "off", "+30" }
-            << QStringList { connected };
+            << lostEarly + QStringList { "off", "+30" } << QStringList { connected };
     }
     void rules()
     {
