@@ -54,6 +54,15 @@ class TestConnectionNotifications : public QObject
             QFAIL(qPrintable(QStringLiteral("unknown step ") + what));
     }
 
+    // The notifications of the scripted agent, with the test's window and clock.
+    std::unique_ptr<ConnectionNotifications> watching(DesktopOptions &options)
+    {
+        auto made = std::make_unique<ConnectionNotifications>(
+            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
+        made->setAgentService(_agent.service.get());
+        return made;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -131,11 +140,9 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, shown);
         DesktopOptions options;
-        ConnectionNotifications notifications(
-            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_agent.service.get());
+        const auto notifications = watching(options);
         for (const QString &what : steps)
-            step(what, options, notifications);
+            step(what, options, *notifications);
         QCOMPARE(_notifier.titles, shown);
     }
 
@@ -150,11 +157,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, steps);
         DesktopOptions options;
-        ConnectionNotifications notifications(
-            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_agent.service.get());
+        const auto notifications = watching(options);
         for (const QString &what : steps)
-            step(what, options, notifications);
+            step(what, options, *notifications);
         QCOMPARE(_notifier.texts,
             QStringList({ QStringLiteral("代理已连接到 http://127.0.0.1:9"),
                 QStringLiteral("与 http://127.0.0.1:9 的连接已断开，正在重新连接...") }));
@@ -177,25 +182,21 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(int, remainingMs);
         DesktopOptions options;
-        ConnectionNotifications notifications(
-            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_agent.service.get());
-        step(QStringLiteral("connecting"), options, notifications);
-        step(QStringLiteral("connected"), options, notifications);
-        QVERIFY(!notifications._quietTime.isActive());
+        const auto notifications = watching(options);
+        step(QStringLiteral("connecting"), options, *notifications);
+        step(QStringLiteral("connected"), options, *notifications);
+        QVERIFY(!notifications->_quietTime.isActive());
         for (const QString &what : steps)
-            step(what, options, notifications);
-        QVERIFY(notifications._quietTime.isActive());
-        QCOMPARE(notifications._quietTime.interval(), remainingMs);
+            step(what, options, *notifications);
+        QVERIFY(notifications->_quietTime.isActive());
+        QCOMPARE(notifications->_quietTime.interval(), remainingMs);
     }
 
     void quietTimeEndsOnItsOwn()
     {
         // The one real tick: the end of the quiet time is a timer of the event loop.
         DesktopOptions options;
-        ConnectionNotifications notifications(
-            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_agent.service.get());
+        const auto notifications = watching(options);
         _agent.pollStatus(true, false);
         _agent.pollStatus(true, true);
         _now += 59'999ms;
@@ -212,9 +213,7 @@ private Q_SLOTS:
         // connection before them is not.
         _agent.pollStatus(true, true);
         DesktopOptions options;
-        ConnectionNotifications notifications(
-            _notifier, options, [this] { return _homeInFront; }, [this] { return _now; });
-        notifications.setAgentService(_agent.service.get());
+        const auto notifications = watching(options);
         QVERIFY(_notifier.titles.isEmpty());
         _agent.pollStatus(true, false);
         QCOMPARE(_notifier.titles, QStringList { QStringLiteral("连接已断开") });
