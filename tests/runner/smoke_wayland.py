@@ -47,12 +47,27 @@ def until(condition, what, deadline=DEADLINE):
     fail(f"{what} within {deadline} s")
 
 
+def own_environment(scratch):
+    """Home, settings, data and runtime folders of the test's own, no display: what
+    the session bus, the services it starts (the accessibility bus, dconf) and the
+    app all see, so that none of them writes into the user's."""
+    env = dict(os.environ)
+    for name in ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(scratch, name.lower())
+        os.mkdir(env[name], 0o700)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM"):
+        env.pop(name, None)
+    return env
+
+
 def enter_own_world():
     """Runs this script again in a network of its own (the build's console address
-    is then free for the test's console) and a session bus of its own."""
-    if os.environ.get("VANTREL_WAYLAND_SMOKE_INSIDE") == "1":
+    is then free for the test's console) and a session bus of its own; answers the
+    scratch folder there."""
+    inside = os.environ.get("VANTREL_WAYLAND_SMOKE_INSIDE")
+    if inside:
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-        return
+        return inside
     for tool in ("sway", "swaymsg", "waybar", "unshare", "dbus-run-session", "gnome-keyring-daemon", "ip"):
         if shutil.which(tool) is None:
             skip(f"{tool} is not installed")
@@ -70,11 +85,13 @@ def enter_own_world():
     probe = subprocess.run(namespace + ["true"], capture_output=True, text=True)
     if probe.returncode != 0:
         skip(f"no network namespace of the test's own: {probe.stderr.strip()}")
-    env = dict(os.environ, VANTREL_WAYLAND_SMOKE_INSIDE="1")
-    sys.exit(subprocess.run(namespace + ["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode)
+    with tempfile.TemporaryDirectory() as scratch:
+        env = dict(own_environment(scratch), VANTREL_WAYLAND_SMOKE_INSIDE=scratch)
+        status = subprocess.run(namespace + ["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
+    sys.exit(status)
 
 
-enter_own_world()
+scratch_folder = enter_own_world()
 
 import gi  # noqa: E402  (inside the session bus started above)
 
@@ -297,12 +314,6 @@ class Reader:
 
 def main(scratch):
     env = dict(os.environ)
-    for name in ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(scratch, name.lower())
-        os.mkdir(env[name], 0o700)
-    env.pop("DISPLAY", None)
-    env.pop("QT_QPA_PLATFORM", None)
-    os.environ.update(env)
     start_keyring(env)
     console = start_console(scratch, env)
     desktop = Desktop(scratch, env)
@@ -372,5 +383,4 @@ def main(scratch):
         console.wait()
 
 
-with tempfile.TemporaryDirectory() as scratch_folder:
-    main(scratch_folder)
+main(scratch_folder)
