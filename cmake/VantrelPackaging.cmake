@@ -21,10 +21,12 @@ process, showing whether it is stopped, connecting or connected.")
 # Libraries come from what the binaries link; the QML modules, the platform
 # plugins and a Secret Service are loaded at run time, so they are named here (the
 # save dialog's own Qt Quick form, used where the desktop has no native one, lists
-# folders with Qt Labs' folder model).
+# folders with Qt Labs' folder model). Without Qt's Wayland plugin a Wayland
+# session runs the app through XWayland, blurred at fractional scales, or not at
+# all where XWayland is absent.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6")
+  "qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qt6-qpa-plugins, qt6-wayland, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -19,7 +19,10 @@ ConnectionNotifications::ConnectionNotifications(
     , _options(options)
     , _homeInFront(std::move(homeInFront))
     , _clock(std::move(clock))
-{ }
+{
+    _quietTime.setSingleShot(true);
+    connect(&_quietTime, &QTimer::timeout, this, &ConnectionNotifications::_onQuietTimeOver);
+}
 
 void ConnectionNotifications::setAgentService(AgentService *agentService)
 {
@@ -28,6 +31,7 @@ void ConnectionNotifications::setAgentService(AgentService *agentService)
     disconnect(_listener);
     _agentService = agentService;
     _last = agentStatus(_agentService);
+    _latest.reset();
     if (_agentService)
         _listener = connect(_agentService, &AgentService::changed, this, &ConnectionNotifications::_onAgentChanged);
 }
@@ -37,23 +41,47 @@ void ConnectionNotifications::_onAgentChanged()
     const AgentStatus previous = _last;
     _last = agentStatus(_agentService);
     // Only a change of the connection while the agent runs is news: a stop ends in
-    // Stopped, which is neither.
-    // A loss is a warning: where a desktop lists an information silently, the user
-    // would not learn that the agent is offline.
+    // Stopped, which is neither, and leaves nothing to tell.
+    if (_last == AgentStatus::Stopped)
+        _latest.reset();
+    News news {};
     if (previous == AgentStatus::Connecting && _last == AgentStatus::Connected)
-        _notify(connectedTitle, connectedText.arg(_agentService->config().server), DesktopNotifier::Kind::Information);
+        news = News::Connected;
     else if (previous == AgentStatus::Connected && _last == AgentStatus::Connecting)
-        _notify(lostTitle, lostText.arg(_agentService->config().server), DesktopNotifier::Kind::Warning);
+        news = News::Lost;
+    else
+        return;
+    _latest = news;
+    _tell(news);
 }
 
-void ConnectionNotifications::_notify(const QString &title, const QString &text, DesktopNotifier::Kind kind)
+void ConnectionNotifications::_tell(News news)
 {
     if (!_options.connectionNotifications() || _homeInFront())
         return;
     // What is not shown does not count towards the limit.
     const auto now = _clock();
-    if (_lastShown && now - *_lastShown < minimumGap)
+    if (_lastShown && now - *_lastShown < minimumGap) {
+        // The timer may end a little early; the clock decides, and a call before the
+        // end waits again for the rest.
+        _quietTime.start(std::chrono::ceil<std::chrono::milliseconds>(*_lastShown + minimumGap - now));
         return;
+    }
     _lastShown = now;
-    _notifier.notify(title, text, kind);
+    _lastTold = news;
+    // A loss is a warning: where a desktop lists an information silently, the user
+    // would not learn that the agent is offline.
+    const QString server = _agentService->config().server;
+    if (news == News::Connected)
+        _notifier.notify(connectedTitle, connectedText.arg(server), DesktopNotifier::Kind::Information);
+    else
+        _notifier.notify(lostTitle, lostText.arg(server), DesktopNotifier::Kind::Warning);
+}
+
+void ConnectionNotifications::_onQuietTimeOver()
+{
+    // Only the connection as it is now: a loss already mended is no news, and a
+    // loss that lasts was told once.
+    if (_agentService && _latest && _latest != _lastTold)
+        _tell(*_latest);
 }

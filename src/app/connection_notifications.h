@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -19,7 +20,8 @@ class DesktopOptions;
 // Tells the user on the desktop when the agent has connected after connecting and
 // when it lost its connection while running. A user's stop is no loss. At most
 // one a minute; none while the user already sees the home screen; none when the
-// user turned them off.
+// user turned them off. What the minute held back is not lost: when it ends, the
+// connection as it is then is told, if that is not what the user was told last.
 class ConnectionNotifications : public QObject
 {
     Q_OBJECT
@@ -39,8 +41,11 @@ public:
 private:
     friend class TestConnectionNotifications;
 
+    enum class News { Connected, Lost };
+
     void _onAgentChanged();
-    void _notify(const QString &title, const QString &text, DesktopNotifier::Kind kind);
+    void _tell(News news);
+    void _onQuietTimeOver();
 
     DesktopNotifier &_notifier;
     DesktopOptions &_options;
@@ -50,4 +55,8 @@ private:
     QMetaObject::Connection _listener;
     AgentStatus _last = AgentStatus::Stopped;
     std::optional<std::chrono::steady_clock::time_point> _lastShown;
+    // The latest change of the connection of this run of the agent, shown or not.
+    std::optional<News> _latest;
+    std::optional<News> _lastTold;
+    QTimer _quietTime;
 };

@@ -31,6 +31,11 @@ Basic.TextField {
 
     Accessible.role: Accessible.EditableText
     Accessible.name: field.label
+    // Qt marks a password field as a password edit once a screen reader is about,
+    // and a field so marked has no name: the reader would say only "password text".
+    // The field still reports itself as one from its echo mode, so the mark is
+    // taken back and the name stays.
+    Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
 
     background: Rectangle {
         radius: Theme.radius - 2

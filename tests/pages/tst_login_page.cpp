@@ -391,6 +391,12 @@ private Q_SLOTS:
     void accessibilityTreeNamesEveryControl()
     {
         show();
+        QCOMPARE(AccessibleTree::markPasswordEdits(_shown.window()), 1);
+        // Still a password field to the screen reader, which then keeps its
+        // characters to itself, and named as the e-mail field is.
+        QAccessibleInterface *password = QAccessible::queryAccessibleInterface(item("passwordField"));
+        QVERIFY(password && password->state().passwordEdit);
+        QCOMPARE(password->text(QAccessible::Name), QStringLiteral("密码"));
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(_shown.window());
         QVERIFY(root);
         const auto has = [&](QAccessible::Role role, const QString &name) {
