@@ -49,7 +49,7 @@ HeartbeatClient::HeartbeatClient(
     : cancelled_(cancelled)
 {
     ensureCurl();
-    multi_.reset(curl_multi_init());
+    keepingDescriptorsPrivate([this] { multi_.reset(curl_multi_init()); });
     easy_.reset(curl_easy_init());
     if (!multi_ || !easy_)
         throw std::runtime_error("无法初始化网络组件");
@@ -98,6 +98,8 @@ void HeartbeatClient::configure(const std::string& url, HeartbeatLimits limits)
     set(easy, CURLOPT_NOPROGRESS, 0L);
     set(easy, CURLOPT_XFERINFOFUNCTION, &HeartbeatClient::onProgress);
     set(easy, CURLOPT_XFERINFODATA, this);
+    set(easy, CURLOPT_PREREQFUNCTION, &HeartbeatClient::onReady);
+    set(easy, CURLOPT_PREREQDATA, this);
     set(easy, CURLOPT_ERRORBUFFER, error_);
 }
 
@@ -107,6 +109,7 @@ HeartbeatResult HeartbeatClient::send(const std::string& body)
     headerBytes_ = 0;
     bodyBytes_ = 0;
     refusal_ = nullptr;
+    requestReady_ = false;
     error_[0] = '\0';
     set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     set(easy, CURLOPT_POSTFIELDS, body.c_str());
@@ -144,11 +147,11 @@ CURLcode HeartbeatClient::perform()
 
 TransferFacts HeartbeatClient::facts(CURLcode code) const
 {
-    curl_off_t connectTime = 0;
-    curl_off_t handshakeTime = 0;
-    curl_easy_getinfo(easy_.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
-    curl_easy_getinfo(easy_.get(), CURLINFO_APPCONNECT_TIME_T, &handshakeTime);
-    return { code, error_, refusal_, tls_, connectTime > 0, handshakeTime > 0 };
+    // The peer's address is known once a TCP connection stood; the request is
+    // about to go once every handshake is done.
+    const char* peer = nullptr;
+    curl_easy_getinfo(easy_.get(), CURLINFO_PRIMARY_IP, &peer);
+    return { code, error_, refusal_, tls_, peer != nullptr && *peer != '\0', requestReady_ };
 }
 
 std::size_t HeartbeatClient::onHeader(char*, std::size_t size, std::size_t count, void* self)
@@ -174,6 +177,12 @@ std::size_t HeartbeatClient::onBody(char*, std::size_t size, std::size_t count, 
         return 0;
     }
     return size * count;
+}
+
+int HeartbeatClient::onReady(void* self, char*, char*, int, int)
+{
+    static_cast<HeartbeatClient*>(self)->requestReady_ = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 int HeartbeatClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)

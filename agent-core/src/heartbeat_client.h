@@ -62,6 +62,7 @@ private:
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static int onReady(void* self, char*, char*, int, int);
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     void configure(const std::string& url, HeartbeatLimits limits);
@@ -78,6 +79,7 @@ private:
     std::size_t headerBytes_ = 0;
     std::size_t bodyBytes_ = 0;
     const char* refusal_ = nullptr;
+    bool requestReady_ = false;
     char error_[CURL_ERROR_SIZE] {};
 };
 

@@ -6,12 +6,41 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
+#include <set>
+
 namespace vantrel {
+namespace {
+
+// The open descriptors that a program started now would inherit.
+std::set<int> inheritable()
+{
+    std::set<int> found;
+#ifdef __linux__
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return found;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || descriptor == dirfd(folder))
+            continue;
+        const int flags = fcntl(static_cast<int>(descriptor), F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+            found.insert(static_cast<int>(descriptor));
+    }
+    closedir(folder);
+#endif
+    return found;
+}
+
+} // namespace
 
 curl_socket_t openNetworkSocket(void*, curlsocktype, curl_sockaddr* address)
 {
@@ -27,6 +56,18 @@ curl_socket_t openNetworkSocket(void*, curlsocktype, curl_sockaddr* address)
         return CURL_SOCKET_BAD;
     }
     return s;
+#endif
+}
+
+void keepingDescriptorsPrivate(const std::function<void()>& open)
+{
+    const std::set<int> before = inheritable();
+    open();
+#ifndef _WIN32
+    for (const int descriptor : inheritable()) {
+        if (before.count(descriptor) == 0)
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
 #endif
 }
 

@@ -15,8 +15,8 @@ struct TransferFacts {
     std::string detail; // libcurl's own message, when it gave one
     const char* refusal = nullptr; // set when our own cap ended the answer
     bool tls = false;
-    bool connected = false; // the TCP connection (or the proxy tunnel) stood
-    bool handshaken = false; // the TLS handshake completed
+    bool connected = false; // a TCP connection stood
+    bool handshaken = false; // every handshake was done and the request about to go
 };
 
 // One line for the user, in Chinese, with libcurl's detail after it. It names
