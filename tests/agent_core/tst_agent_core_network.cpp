@@ -169,7 +169,8 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes_data()
 }
 
 // Whatever the console streams or withholds, the heartbeat ends within its limits
-// with a line that says why, and a stop in the middle of one returns at once.
+// with a line that says why; and a stop in the middle of one, however long its
+// limits, returns at once.
 void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
 {
     QFETCH(Fault, fault);
@@ -178,15 +179,22 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     QFETCH(QString, reason);
     ScriptedConsole console(
         answer, false, tls ? fixture("console.pem") : QString(), tls ? fixture("console.key") : QString(), fault);
-    QJsonObject config = configFor(console.url());
-    config.insert("connect_timeout_ms", 400);
-    config.insert("request_timeout_ms", 600);
+    QJsonObject shortLimits = configFor(console.url());
+    shortLimits.insert("connect_timeout_ms", 400);
+    shortLimits.insert("request_timeout_ms", 600);
     const qint64 before = nextLogOffset();
+    QCOMPARE(agent.start(toJson(shortLimits)).value("status").toString(), "started");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        anyContains(logsFrom(before), reason), qPrintable(logsFrom(before).join('\n')), kWaitMs);
+    QCOMPARE(agent.stop().value("status").toString(), "stopped");
 
-    QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
-    QTRY_VERIFY2_WITH_TIMEOUT(anyContains(logsFrom(before), reason), qPrintable(logsFrom(before).join('\n')), kWaitMs);
-    // The retry is under way: its connection has come.
-    QTRY_VERIFY_WITH_TIMEOUT(console.connections >= 2, kWaitMs);
+    // The app's own limits, far longer than a stop may take.
+    const int connectionsBefore = console.connections;
+    const int answeredBefore = console.answered;
+    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(console.connections > connectionsBefore, kWaitMs);
+    if (fault != Fault::Silent)
+        QTRY_VERIFY_WITH_TIMEOUT(console.answered > answeredBefore, kWaitMs);
     const qint64 stopping = nextLogOffset();
 
     QElapsedTimer timer;
