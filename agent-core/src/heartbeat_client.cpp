@@ -3,11 +3,13 @@
 
 #include "heartbeat_client.h"
 
+#include "http_target.h"
 #include "network_socket.h"
 
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 namespace vantrel {
 namespace {
@@ -40,6 +42,13 @@ void useTrust(CURL* easy)
         set(easy, CURLOPT_CAINFO, file);
     if (const char* folder = std::getenv("SSL_CERT_DIR"); folder != nullptr && *folder != '\0')
         set(easy, CURLOPT_CAPATH, folder);
+}
+
+std::string trimmedValue(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first, last - first + 1));
 }
 
 } // namespace
@@ -109,6 +118,7 @@ HeartbeatResult HeartbeatClient::send(const std::string& body)
     headerBytes_ = 0;
     bodyBytes_ = 0;
     refusal_ = nullptr;
+    contentLength_.reset();
     requestReady_ = false;
     error_[0] = '\0';
     set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -154,17 +164,30 @@ TransferFacts HeartbeatClient::facts(CURLcode code) const
     return { code, error_, refusal_, tls_, peer != nullptr && *peer != '\0', requestReady_ };
 }
 
-std::size_t HeartbeatClient::onHeader(char*, std::size_t size, std::size_t count, void* self)
+std::size_t HeartbeatClient::onHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
-    // Every header line of the exchange counts, those of interim answers and the
-    // trailer included: nothing the console sends goes uncounted.
+    // Every header line of the exchange counts, those of interim answers
+    // included: nothing the console sends goes uncounted.
     auto* client = static_cast<HeartbeatClient*>(self);
-    client->headerBytes_ += size * count;
+    const std::string_view line(data, size * count);
+    client->headerBytes_ += line.size();
     if (client->headerBytes_ > kMaxHeader) {
         client->refusal_ = "应答头过大";
         return 0;
     }
-    return size * count;
+    // libcurl takes the last of several lengths; two that disagree leave the end
+    // of the answer to guesswork, which a proxy on the way may guess otherwise.
+    if (startsWithNoCase(line, "HTTP/")) {
+        client->contentLength_.reset();
+    } else if (startsWithNoCase(line, "Content-Length:")) {
+        const std::string value = trimmedValue(line.substr(15));
+        if (client->contentLength_ && *client->contentLength_ != value) {
+            client->refusal_ = "应答格式无效：长度不一致";
+            return 0;
+        }
+        client->contentLength_ = value;
+    }
+    return line.size();
 }
 
 std::size_t HeartbeatClient::onBody(char*, std::size_t size, std::size_t count, void* self)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantrel {
@@ -79,6 +80,7 @@ private:
     std::size_t headerBytes_ = 0;
     std::size_t bodyBytes_ = 0;
     const char* refusal_ = nullptr;
+    std::optional<std::string> contentLength_;
     bool requestReady_ = false;
     char error_[CURL_ERROR_SIZE] {};
 };
