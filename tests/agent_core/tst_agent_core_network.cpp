@@ -107,9 +107,6 @@ void TestAgentCoreNetwork::initTestCase()
 {
     AgentCoreTestCase::initTestCase();
     qputenv("SSL_CERT_FILE", VANTREL_TLS_FIXTURES "/trusted.pem");
-    // The default action, as in a program that never set one: a write that raises
-    // SIGPIPE ends this test.
-    std::signal(SIGPIPE, SIG_DFL);
 }
 
 void TestAgentCoreNetwork::cleanup()
@@ -140,6 +137,13 @@ void TestAgentCoreNetwork::survivesDroppedConnection()
     QFETCH(bool, tls);
     ScriptedConsole console(kAnswer, false, tls ? fixture("console.pem") : QString(),
         tls ? fixture("console.key") : QString(), fault);
+    // Qt ignores SIGPIPE once its first socket is made, as the console's was just
+    // now; the default action comes back, as in a host without Qt (or one that
+    // set its own): a write that raises SIGPIPE ends this test.
+    std::signal(SIGPIPE, SIG_DFL);
+    struct sigaction pipe {};
+    QCOMPARE(sigaction(SIGPIPE, nullptr, &pipe), 0);
+    QVERIFY(pipe.sa_handler == SIG_DFL);
     QJsonObject config = configFor(console.url());
     // Long enough for the drop to land between two heartbeats.
     config.insert("heartbeat_interval_ms", 150);
