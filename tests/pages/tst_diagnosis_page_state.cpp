@@ -162,8 +162,13 @@ private Q_SLOTS:
         const bool stalls = server == QLatin1String("stall");
         NetworkDiagnosis diagnosis(QUrl(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port)), nullptr,
             stalls ? probes(std::chrono::milliseconds(100)) : probes());
+        QSignalSpy finished(&diagnosis, &NetworkDiagnosis::finished);
         diagnosis.run();
         QTRY_VERIFY_WITH_TIMEOUT(!diagnosis.running(), 30000);
+        // The run ends once, also when its limit ended a request that then answered
+        // with its own abort.
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
 
         const QList<DiagnosisStep> &steps = diagnosis.steps();
         for (int i = 0; i < failing; ++i)
@@ -234,6 +239,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!diagnosis.running());
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail, QStringLiteral("127.0.0.1"));
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].state, State::Passed);
+    }
+
+    // A name whose first address refuses: the connection goes on to the next, as
+    // sign-in's requests do, and the handshake and the request follow it there.
+    void everyAddressIsTried()
+    {
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        const quint16 port = QUrl(console.url()).port();
+        _resolver.severalNames.insert(QStringLiteral("two.test"),
+            { QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHost) });
+        NetworkDiagnosis diagnosis(QUrl(QStringLiteral("http://two.test:%1").arg(port)), nullptr, probes());
+        diagnosis.run();
+        QTRY_VERIFY(!diagnosis.running());
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail, QStringLiteral("127.0.0.2, 127.0.0.1"));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].state, State::Passed);
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].detail, QStringLiteral("127.0.0.1 端口 %1").arg(port));
     }
 
     // A run that was cancelled, or replaced by a new one, leaves no result: its
@@ -312,20 +334,30 @@ private Q_SLOTS:
         QCOMPARE(states(diagnosis).count(State::Failed), 1);
     }
 
-    // The agent's state as the step reads it: connecting, with how long.
+    // The agent's state as the step reads it: running but not connected fails the
+    // step with the agent's own last reason, whatever the steps before found.
     void agentConnecting()
     {
         FakePlatform platform;
         AgentService agent(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
         agent._pollStatus();
+        _fake.setAnswer("GetLogs",
+            R"({"logs":["2026-01-01 10:00:00 连接失败，1 秒后重试：无法解析主机名：Could not resolve host: old",)"
+            R"("2026-01-01 10:00:01 连接失败，2 秒后重试：证书无效：SSL certificate problem: self-signed certificate",)"
+            R"("2026-01-01 10:00:02 心跳成功"],"offset":3})");
+        agent._pollLogs();
         FakeConsole console;
         console.script(sitePath, ScriptedAnswer::json(200, "{}"));
         NetworkDiagnosis diagnosis(QUrl(console.url()), &agent, probes());
         diagnosis.run();
         QTRY_VERIFY(!diagnosis.running());
-        QCOMPARE(
-            diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("连接中，已 0 秒；代理核心版本 2.3.4"));
+        const DiagnosisStep &step = diagnosis.steps()[NetworkDiagnosis::Agent];
+        QCOMPARE(step.state, State::Failed);
+        QCOMPARE(step.detail,
+            QStringLiteral("连接中，已 0 秒；代理核心版本 2.3.4；证书无效：SSL certificate problem: self-signed certificate"));
+        QCOMPARE(step.advice, QStringLiteral("代理没能连接到控制台，请按上面代理报告的原因检查网络、代理或证书设置"));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Addresses].state, State::Waiting);
         QVERIFY(agent.connectingSince());
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         agent._pollStatus();
@@ -333,6 +365,7 @@ private Q_SLOTS:
         QVERIFY(!agent.connectingSince());
         diagnosis.run();
         QTRY_VERIFY(!diagnosis.running());
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Agent].state, State::Passed);
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("已连接；代理核心版本 2.3.4"));
     }
 
