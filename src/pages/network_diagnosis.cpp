@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -117,6 +118,13 @@ void NetworkDiagnosis::systemResolver(
     const QString &host, QObject *context, std::function<void(const QHostInfo &)> done)
 {
     QHostInfo::lookupHost(host, context, std::move(done));
+}
+
+QNetworkProxy NetworkDiagnosis::systemProxy(const QUrl &url)
+{
+    // The manager is what sets the system's configuration up for the process.
+    (void)NetworkAccess::manager();
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0, QNetworkProxy::NoProxy);
 }
 
 QString NetworkDiagnosis::libraryVersion()
@@ -292,6 +300,11 @@ void NetworkDiagnosis::_fail(Step step, const QString &detail, const QString &wh
 
 void NetworkDiagnosis::_resolve()
 {
+    // Through a proxy, as sign-in goes, the console's name is the proxy's to
+    // resolve and every connection below goes through it.
+    _proxy = _probes.proxy(_console);
+    if (_proxy.type() != QNetworkProxy::NoProxy)
+        return _pass(Resolve, QStringLiteral("经代理 %1:%2，由代理解析").arg(_proxy.hostName()).arg(_proxy.port()));
     const QString host = _console.host();
     QHostAddress literal;
     if (literal.setAddress(host)) {
@@ -308,7 +321,22 @@ void NetworkDiagnosis::_resolve()
 
 void NetworkDiagnosis::_connect()
 {
-    _connectTo(0);
+    if (_proxy.type() == QNetworkProxy::NoProxy)
+        return _connectTo(0);
+    auto *socket = new QTcpSocket(this);
+    _socket = socket;
+    socket->setProxy(_proxy);
+    const quint16 port = portOf(_console);
+    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, port] {
+        _pass(Connect, QStringLiteral("经代理 %1:%2 到 %3 端口 %4")
+                           .arg(_proxy.hostName())
+                           .arg(_proxy.port())
+                           .arg(_console.host())
+                           .arg(port));
+    }));
+    connect(socket, &QTcpSocket::errorOccurred, this,
+        _guarded(Connect, [this, socket](QAbstractSocket::SocketError) { _fail(Connect, socketReason(*socket)); }));
+    socket->connectToHost(_console.host(), port);
 }
 
 void NetworkDiagnosis::_connectTo(qsizetype index)
@@ -317,6 +345,7 @@ void NetworkDiagnosis::_connectTo(qsizetype index)
     // down does not fail the step while another answers.
     auto *socket = new QTcpSocket(this);
     _socket = socket;
+    socket->setProxy(QNetworkProxy::NoProxy);
     const QHostAddress address = _resolved.at(index);
     const quint16 port = portOf(_console);
     connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, address, port] {
@@ -353,8 +382,13 @@ void NetworkDiagnosis::_handshake()
     connect(socket, &QSslSocket::errorOccurred, this, _guarded(Handshake, [this, socket](QAbstractSocket::SocketError) {
         _fail(Handshake, _sslErrors.isEmpty() ? socketReason(*socket) : certificateReasons(_sslErrors));
     }));
-    // Connects to the address that answered above and checks the certificate for the name.
-    socket->connectToHostEncrypted(_reached.toString(), portOf(_console), _console.host());
+    // Connects to the address that answered above, or through the proxy, and
+    // checks the certificate for the name.
+    socket->setProxy(_proxy);
+    if (_proxy.type() == QNetworkProxy::NoProxy)
+        socket->connectToHostEncrypted(_reached.toString(), portOf(_console), _console.host());
+    else
+        socket->connectToHostEncrypted(_console.host(), portOf(_console));
 }
 
 void NetworkDiagnosis::_askConsole()

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QSslError>
@@ -58,6 +59,8 @@ public:
         Resolver resolve = systemResolver;
         LocalAddresses::Source addresses = LocalAddresses::systemInterfaces;
         std::function<QString()> agentCoreVersion = libraryVersion;
+        // The proxy sign-in's requests to this URL take, or none.
+        std::function<QNetworkProxy(const QUrl &)> proxy = systemProxy;
         Clock clock = steadyClock;
         // For each step on its own.
         std::chrono::milliseconds limit { std::chrono::seconds(10) };
@@ -65,6 +68,7 @@ public:
 
     static void systemResolver(const QString &host, QObject *context, std::function<void(const QHostInfo &)> done);
     static QString libraryVersion();
+    static QNetworkProxy systemProxy(const QUrl &url);
     static qint64 steadyClock();
     // Why a certificate is not trusted, in Chinese, each reason once.
     static QString certificateReasons(const QList<QSslError> &errors);
@@ -121,6 +125,7 @@ private:
     QTimer *_limit;
     QList<QHostAddress> _resolved;
     QHostAddress _reached;
+    QNetworkProxy _proxy;
     QPointer<QTcpSocket> _socket;
     QPointer<QNetworkReply> _reply;
     QList<QSslError> _sslErrors;

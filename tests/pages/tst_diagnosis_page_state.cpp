@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "closed_port.h"
+#include "connect_proxy.h"
 #include "console_paths.h"
 #include "fake_console.h"
 #include "fake_core.h"
@@ -15,7 +16,9 @@
 #include "pages/diagnosis_report.h"
 #include "pages/network_diagnosis.h"
 
+#include <QNetworkProxy>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -55,6 +58,7 @@ class TestDiagnosisPageState : public QObject
                 { QHostAddress(QStringLiteral("10.0.0.5")) } };
         };
         probes.agentCoreVersion = [] { return QStringLiteral("2.3.4"); };
+        probes.proxy = [](const QUrl &) { return QNetworkProxy(QNetworkProxy::NoProxy); };
         // Every reading 5 ms later than the one before: each step takes 5 ms.
         probes.clock = [this] { return _now += 5; };
         probes.limit = limit;
@@ -256,6 +260,29 @@ private Q_SLOTS:
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail, QStringLiteral("127.0.0.2, 127.0.0.1"));
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].state, State::Passed);
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].detail, QStringLiteral("127.0.0.1 端口 %1").arg(port));
+    }
+
+    // With the system's proxy set, as sign-in's requests take it: the console's
+    // name is left to the proxy, and the connection and the request go through it.
+    void goesThroughTheSystemProxy()
+    {
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        ConnectProxy proxy;
+        qputenv("http_proxy", proxy.url());
+        const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
+        const QByteArray target = "console.invalid:" + QByteArray::number(QUrl(console.url()).port());
+        NetworkDiagnosis::Probes given = probes();
+        given.proxy = NetworkDiagnosis::systemProxy;
+        NetworkDiagnosis diagnosis(QUrl(QString::fromLatin1("http://" + target)), nullptr, given);
+        diagnosis.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!diagnosis.running(), 10000);
+        QCOMPARE(states(diagnosis).mid(0, NetworkDiagnosis::Agent),
+            QList<State>({ State::Passed, State::Passed, State::NotApplicable, State::Passed }));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail,
+            QStringLiteral("经代理 127.0.0.1:%1，由代理解析").arg(QUrl(QString::fromLatin1(proxy.url())).port()));
+        QCOMPARE(proxy.targets, QByteArrayList({ target, target }));
+        QCOMPARE(console.requestsTo(sitePath).size(), 1);
     }
 
     // A run that was cancelled, or replaced by a new one, leaves no result: its
