@@ -16,6 +16,8 @@
 #include "pages/diagnosis_report.h"
 #include "pages/network_diagnosis.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QScopeGuard>
@@ -444,6 +446,70 @@ private Q_SLOTS:
             QVERIFY2(!report.contains(secret), qPrintable(secret));
             QVERIFY2(!exported.contains(secret), qPrintable(secret));
         }
+    }
+
+    // Secrets in the shapes a log line gives them, as the report and the log are masked.
+    void maskedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        const QString encodable = QStringLiteral("tok+RECOGNISABLE/9f8e=");
+        QTest::newRow("as it is") << "token " + token + " sent" << "token *** sent";
+        QTest::newRow("percent-encoded") << "https://c.example/x/" + QString::fromLatin1(QUrl::toPercentEncoding(encodable))
+                + " refused" << "https://c.example/x/*** refused";
+        QTest::newRow("percent-encoded, small hex")
+            << "got " + QString::fromLatin1(QUrl::toPercentEncoding(encodable)).toLower() << "got ***";
+        QTest::newRow("cut at the line cap") << "2026-01-01 10:00:00 request " + token.left(12) + "…"
+                                             << "2026-01-01 10:00:00 request ***…";
+        QTest::newRow("node identifier in capitals") << "node " + nodeId.toUpper() << "node 6f1c2a9e…";
+        QTest::newRow("node identifier without dashes")
+            << "node " + QString(nodeId).remove(u'-') << "node 6f1c2a9e…";
+        QTest::newRow("query of an address")
+            << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?key=abc&x=1 down"
+            << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?*** down";
+        QTest::newRow("ordinary text stays") << "已连接到控制台 tok" << "已连接到控制台 tok";
+    }
+    void maskedLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        const QStringList secrets { token, QStringLiteral("tok+RECOGNISABLE/9f8e=") };
+        QCOMPARE(DiagnosisReport::masked(line, nodeId, secrets), expected);
+    }
+
+    // The report on the clipboard is masked as the exported file is: the agent's
+    // failure line in its step quotes what the agent logged.
+    void copiedReportIsMasked()
+    {
+        FakePlatform platform;
+        platform.preferences->values.insert(QStringLiteral("node_id"), nodeId);
+        platform.credentials->values.insert(QStringLiteral("token"), token);
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        AgentService agent(console.url(), AgentService::PollIntervals {});
+        QTRY_COMPARE(agent.config().token, token);
+        _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
+        agent._pollStatus();
+        _fake.setAnswer("GetLogs",
+            QByteArray::fromStdString(Json { { "logs",
+                                                 { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t="
+                                                     + token.toStdString() + " node " + nodeId.toUpper().toStdString() } },
+                { "offset", 1 } }.dump()));
+        agent._pollLogs();
+        DiagnosisPageState state;
+        state._probes = probes();
+        state.setAgentService(&agent);
+        state.run();
+        QTRY_VERIFY(state.finished());
+        QVERIFY(state.report().contains(token));
+
+        QGuiApplication::clipboard()->clear();
+        state.copyReport();
+
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains(QStringLiteral("HTTP 401 for https://c.example/?***")));
+        QVERIFY(!copied.contains(token));
+        QVERIFY(!copied.contains(nodeId.toUpper()));
     }
 
     // A user name and password in the console's address stay out of the report.
