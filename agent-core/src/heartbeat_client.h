@@ -39,8 +39,8 @@ public:
     static constexpr std::size_t kMaxBody = 1024 * 1024;
 
     // Throws std::runtime_error when libcurl cannot be set up.
-    HeartbeatClient(const std::string& url, const std::string& token, HeartbeatLimits limits,
-        const std::atomic<bool>& cancelled);
+    HeartbeatClient(
+        const std::string& url, const std::string& token, HeartbeatLimits limits, const std::atomic<bool>& cancelled);
     ~HeartbeatClient();
     HeartbeatClient(const HeartbeatClient&) = delete;
     HeartbeatClient& operator=(const HeartbeatClient&) = delete;

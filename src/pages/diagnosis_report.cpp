@@ -106,8 +106,8 @@ QString text(const QUrl &console, const QString &nodeId, const QList<DiagnosisSt
 
 QString masked(const QString &text, const QString &nodeId, const QStringList &secrets)
 {
-    static const QRegularExpression query(QStringLiteral(R"((https?://[^\s?#]*)\?[^\s#]*)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression query(
+        QStringLiteral(R"((https?://[^\s?#]*)\?[^\s#]*)"), QRegularExpression::CaseInsensitiveOption);
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {
         for (const QString &secret : secrets) {

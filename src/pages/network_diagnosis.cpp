@@ -328,11 +328,12 @@ void NetworkDiagnosis::_connect()
     socket->setProxy(_proxy);
     const quint16 port = portOf(_console);
     connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, port] {
-        _pass(Connect, QStringLiteral("经代理 %1:%2 到 %3 端口 %4")
-                           .arg(_proxy.hostName())
-                           .arg(_proxy.port())
-                           .arg(_console.host())
-                           .arg(port));
+        _pass(Connect,
+            QStringLiteral("经代理 %1:%2 到 %3 端口 %4")
+                .arg(_proxy.hostName())
+                .arg(_proxy.port())
+                .arg(_console.host())
+                .arg(port));
     }));
     connect(socket, &QTcpSocket::errorOccurred, this,
         _guarded(Connect, [this, socket](QAbstractSocket::SocketError) { _fail(Connect, socketReason(*socket)); }));

@@ -133,8 +133,9 @@ void ScriptedConsole::misbehave(QTcpSocket* socket)
         break;
     case Fault::EndlessTrailer:
     case Fault::EndlessChunkExtension: {
-        const QByteArray piece = fault_ == Fault::EndlessTrailer ? QByteArray("X-More: ") + QByteArray(200, 'a') + "\r\n"
-                                                                 : QByteArray(";x=") + QByteArray(200, 'a');
+        const QByteArray piece = fault_ == Fault::EndlessTrailer
+            ? QByteArray("X-More: ") + QByteArray(200, 'a') + "\r\n"
+            : QByteArray(";x=") + QByteArray(200, 'a');
         auto* stream = new QTimer(socket);
         connect(stream, &QTimer::timeout, socket, [socket, piece] { socket->write(piece); });
         stream->start(kStreamPeriodMs);

@@ -73,7 +73,7 @@ QStringList inheritableSockets()
     QStringList found;
     for (const QString& entry : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System)) {
         const int descriptor = entry.toInt();
-        struct stat status {};
+        struct stat status { };
         if (fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
             continue;
         const int flags = fcntl(descriptor, F_GETFD);
@@ -135,13 +135,13 @@ void TestAgentCoreNetwork::survivesDroppedConnection()
 {
     QFETCH(Fault, fault);
     QFETCH(bool, tls);
-    ScriptedConsole console(kAnswer, false, tls ? fixture("console.pem") : QString(),
-        tls ? fixture("console.key") : QString(), fault);
+    ScriptedConsole console(
+        kAnswer, false, tls ? fixture("console.pem") : QString(), tls ? fixture("console.key") : QString(), fault);
     // Qt ignores SIGPIPE once its first socket is made, as the console's was just
     // now; the default action comes back, as in a host without Qt (or one that
     // set its own): a write that raises SIGPIPE ends this test.
     std::signal(SIGPIPE, SIG_DFL);
-    struct sigaction pipe {};
+    struct sigaction pipe { };
     QCOMPARE(sigaction(SIGPIPE, nullptr, &pipe), 0);
     QVERIFY(pipe.sa_handler == SIG_DFL);
     QJsonObject config = configFor(console.url());
@@ -164,9 +164,10 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("reason");
     const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-    QTest::newRow("endless trailer") << Fault::EndlessTrailer << false << chunked + "0\r\n" << "等待应答超时";
-    QTest::newRow("endless chunk extensions")
-        << Fault::EndlessChunkExtension << false << chunked + "2" << "等待应答超时";
+    QTest::newRow("endless trailer") << Fault::EndlessTrailer << false << chunked + "0\r\n"
+                                     << "等待应答超时";
+    QTest::newRow("endless chunk extensions") << Fault::EndlessChunkExtension << false << chunked + "2"
+                                              << "等待应答超时";
     QTest::newRow("stalled body") << Fault::StalledBody << false
                                   << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{") << "等待应答超时";
     QTest::newRow("stalled handshake") << Fault::Silent << true << QByteArray() << "TLS 握手超时";
@@ -188,8 +189,7 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     shortLimits.insert("request_timeout_ms", 600);
     const qint64 before = nextLogOffset();
     QCOMPARE(agent.start(toJson(shortLimits)).value("status").toString(), "started");
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        anyContains(logsFrom(before), reason), qPrintable(logsFrom(before).join('\n')), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(anyContains(logsFrom(before), reason), qPrintable(logsFrom(before).join('\n')), kWaitMs);
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
 
     // The app's own limits, far longer than a stop may take.

@@ -384,7 +384,8 @@ private Q_SLOTS:
         const DiagnosisStep &step = diagnosis.steps()[NetworkDiagnosis::Agent];
         QCOMPARE(step.state, State::Failed);
         QCOMPARE(step.detail,
-            QStringLiteral("连接中，已 0 秒；代理核心版本 2.3.4；证书无效：SSL certificate problem: self-signed certificate"));
+            QStringLiteral(
+                "连接中，已 0 秒；代理核心版本 2.3.4；证书无效：SSL certificate problem: self-signed certificate"));
         QCOMPARE(step.advice, QStringLiteral("代理没能连接到控制台，请按上面代理报告的原因检查网络、代理或证书设置"));
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Addresses].state, State::Waiting);
         QVERIFY(agent.connectingSince());
@@ -454,20 +455,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         const QString encodable = QStringLiteral("tok+RECOGNISABLE/9f8e=");
-        QTest::newRow("as it is") << "token " + token + " sent" << "token *** sent";
-        QTest::newRow("percent-encoded") << "https://c.example/x/" + QString::fromLatin1(QUrl::toPercentEncoding(encodable))
-                + " refused" << "https://c.example/x/*** refused";
+        QTest::newRow("as it is") << "token " + token + " sent"
+                                  << "token *** sent";
+        QTest::newRow("percent-encoded") << "https://c.example/x/"
+                + QString::fromLatin1(QUrl::toPercentEncoding(encodable)) + " refused"
+                                         << "https://c.example/x/*** refused";
         QTest::newRow("percent-encoded, small hex")
             << "got " + QString::fromLatin1(QUrl::toPercentEncoding(encodable)).toLower() << "got ***";
         QTest::newRow("cut at the line cap") << "2026-01-01 10:00:00 request " + token.left(12) + "…"
                                              << "2026-01-01 10:00:00 request ***…";
         QTest::newRow("node identifier in capitals") << "node " + nodeId.toUpper() << "node 6f1c2a9e…";
-        QTest::newRow("node identifier without dashes")
-            << "node " + QString(nodeId).remove(u'-') << "node 6f1c2a9e…";
+        QTest::newRow("node identifier without dashes") << "node " + QString(nodeId).remove(u'-') << "node 6f1c2a9e…";
         QTest::newRow("query of an address")
             << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?key=abc&x=1 down"
             << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?*** down";
-        QTest::newRow("ordinary text stays") << "已连接到控制台 tok" << "已连接到控制台 tok";
+        QTest::newRow("ordinary text stays") << "已连接到控制台 tok"
+                                             << "已连接到控制台 tok";
     }
     void maskedLines()
     {
@@ -491,9 +494,10 @@ private Q_SLOTS:
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
         agent._pollStatus();
         _fake.setAnswer("GetLogs",
-            QByteArray::fromStdString(Json { { "logs",
-                                                 { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t="
-                                                     + token.toStdString() + " node " + nodeId.toUpper().toStdString() } },
+            QByteArray::fromStdString(Json {
+                { "logs",
+                    { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t=" + token.toStdString() + " node "
+                        + nodeId.toUpper().toStdString() } },
                 { "offset", 1 } }.dump()));
         agent._pollLogs();
         DiagnosisPageState state;
