@@ -41,6 +41,11 @@ private slots:
     void headerCap();
     void readsAnswersStrictly_data();
     void readsAnswersStrictly();
+
+private:
+    // Starts the agent against a console that gives this answer: connected without
+    // a failure, or refused with a line that holds `refusal`.
+    void expectVerdict(const QByteArray& answer, bool accepted, const QString& refusal);
 };
 
 void TestAgentCoreHeartbeat::connectsToConsole_data()
@@ -259,6 +264,11 @@ void TestAgentCoreHeartbeat::headerCap()
     const QByteArray end = "\r\n\r\n";
     const QByteArray answer = start + QByteArray(headerBytes - start.size() - end.size(), 'a') + end;
     QCOMPARE(answer.size(), headerBytes);
+    expectVerdict(answer, accepted, "应答头过大");
+}
+
+void TestAgentCoreHeartbeat::expectVerdict(const QByteArray& answer, bool accepted, const QString& refusal)
+{
     ScriptedConsole console(answer, false);
     const qint64 before = nextLogOffset();
 
@@ -269,8 +279,8 @@ void TestAgentCoreHeartbeat::headerCap()
         QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
         QVERIFY(!anyContains(logsFrom(before), "连接失败"));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "应答头过大"), kWaitMs);
-        QVERIFY(!connected());
+        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), refusal), kWaitMs);
+        QVERIFY2(!connected(), qPrintable(logsFrom(before).join('\n')));
     }
 }
 
@@ -294,19 +304,7 @@ void TestAgentCoreHeartbeat::readsAnswersStrictly()
 {
     QFETCH(QByteArray, answer);
     QFETCH(bool, accepted);
-    ScriptedConsole console(answer, false);
-    const qint64 before = nextLogOffset();
-
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
-
-    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 1, kWaitMs);
-    if (accepted) {
-        QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
-        QVERIFY(!anyContains(logsFrom(before), "连接失败"));
-    } else {
-        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "连接失败"), kWaitMs);
-        QVERIFY2(!connected(), qPrintable(logsFrom(before).join('\n')));
-    }
+    expectVerdict(answer, accepted, "连接失败");
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)

@@ -29,6 +29,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using State = DiagnosisStep::State;
 
@@ -65,6 +67,22 @@ class TestDiagnosisPageState : public QObject
         probes.clock = [this] { return _now += 5; };
         probes.limit = limit;
         return probes;
+    }
+
+    // The agent core's next log page holds these lines; the service takes them.
+    void giveLogs(AgentService &agent, const std::vector<std::string> &lines)
+    {
+        _fake.setAnswer(
+            "GetLogs", QByteArray::fromStdString(Json { { "logs", lines }, { "offset", lines.size() } }.dump()));
+        agent._pollLogs();
+    }
+
+    void runToEnd(DiagnosisPageState &state, AgentService &agent)
+    {
+        state._probes = probes();
+        state.setAgentService(&agent);
+        state.run();
+        QTRY_VERIFY(state.finished());
     }
 
     static QList<State> states(const NetworkDiagnosis &diagnosis)
@@ -411,18 +429,12 @@ private Q_SLOTS:
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
         AgentService agent(url, AgentService::PollIntervals {});
         QTRY_COMPARE(agent.config().token, token);
-        _fake.setAnswer("GetLogs",
-            QByteArray::fromStdString(Json {
-                { "logs",
-                    { "started with token " + token.toStdString(), "node " + nodeId.toStdString() + " connecting" } },
-                { "offset", 2 } }.dump()));
-        agent._pollLogs();
+        giveLogs(
+            agent, { "started with token " + token.toStdString(), "node " + nodeId.toStdString() + " connecting" });
 
         DiagnosisPageState state;
-        state._probes = probes();
-        state.setAgentService(&agent);
-        state.run();
-        QTRY_VERIFY(state.finished());
+        runToEnd(state, agent);
+        QVERIFY(state.finished());
 
         const QString report = QStringLiteral("网络诊断报告\n"
                                               "控制台：%1\n"
@@ -493,18 +505,12 @@ private Q_SLOTS:
         QTRY_COMPARE(agent.config().token, token);
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
         agent._pollStatus();
-        _fake.setAnswer("GetLogs",
-            QByteArray::fromStdString(Json {
-                { "logs",
-                    { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t=" + token.toStdString() + " node "
-                        + nodeId.toUpper().toStdString() } },
-                { "offset", 1 } }.dump()));
-        agent._pollLogs();
+        giveLogs(agent,
+            { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t=" + token.toStdString() + " node "
+                + nodeId.toUpper().toStdString() });
         DiagnosisPageState state;
-        state._probes = probes();
-        state.setAgentService(&agent);
-        state.run();
-        QTRY_VERIFY(state.finished());
+        runToEnd(state, agent);
+        QVERIFY(state.finished());
         QVERIFY(state.report().contains(token));
 
         QGuiApplication::clipboard()->clear();
