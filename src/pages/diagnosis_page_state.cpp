@@ -110,7 +110,9 @@ QString DiagnosisPageState::_nodeId() const
 
 QStringList DiagnosisPageState::_secrets() const
 {
-    return _agentService ? QStringList { _agentService->config().token } : QStringList();
+    // The agent's log outlives a sign-out: the accounts before this one count too.
+    return _agentService ? QStringList { _agentService->config().token } + _agentService->formerTokens()
+                         : QStringList();
 }
 
 QString DiagnosisPageState::report() const

@@ -522,6 +522,29 @@ private Q_SLOTS:
         QVERIFY(!copied.contains(nodeId.toUpper()));
     }
 
+    // The token of the account signed out before stays out of the log the agent
+    // wrote under it.
+    void formerAccountsTokenMasked()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert(QStringLiteral("token"), token);
+        FakeConsole console;
+        AgentService agent(console.url(), AgentService::PollIntervals {});
+        QTRY_COMPARE(agent.config().token, token);
+        giveLogs(agent, { "heartbeat as " + token.toStdString() });
+        agent.beginSignOut();
+        agent.completeSignOut();
+        QCOMPARE(agent.config().token, QString());
+
+        DiagnosisPageState state;
+        state._probes = probes();
+        state.setAgentService(&agent);
+        const QString exported = QString::fromUtf8(state._exportBytes());
+
+        QVERIFY(exported.contains(QStringLiteral("heartbeat as ***")));
+        QVERIFY(!exported.contains(token));
+    }
+
     // A user name and password in the console's address stay out of the report.
     void addressCredentialsStayOut()
     {
