@@ -119,6 +119,8 @@ AgentConfig parseAgentConfig(std::string_view text)
     config.retryInitial = optionalDuration(object, "retry_initial_ms", config.retryInitial);
     config.retryMax = optionalDuration(object, "retry_max_ms", config.retryMax);
     config.retryMax = std::max(config.retryMax, config.retryInitial);
+    config.connectTimeout = optionalDuration(object, "connect_timeout_ms", config.connectTimeout);
+    config.requestTimeout = optionalDuration(object, "request_timeout_ms", config.requestTimeout);
     return config;
 }
 

@@ -22,6 +22,8 @@ struct AgentConfig {
     std::chrono::milliseconds heartbeatInterval { 5000 };
     std::chrono::milliseconds retryInitial { 1000 };
     std::chrono::milliseconds retryMax { 30000 };
+    std::chrono::milliseconds connectTimeout { 10000 };
+    std::chrono::milliseconds requestTimeout { 20000 };
 };
 
 // The message is meant for the user and is written in Simplified Chinese.

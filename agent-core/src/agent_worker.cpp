@@ -44,7 +44,8 @@ AgentWorker::AgentWorker(AgentConfig config, LogRing& log)
     : config_(std::move(config))
     , log_(log)
     , body_(heartbeatBody(config_))
-    , client_(config_.server + "/api/node/heartbeat", config_.token, stopRequested_)
+    , client_(serverWithoutUserInfo(config_.server) + "/api/node/heartbeat", config_.token,
+          HeartbeatLimits { config_.connectTimeout, config_.requestTimeout }, stopRequested_)
 { }
 
 AgentWorker::~AgentWorker()
@@ -96,8 +97,11 @@ void AgentWorker::heartbeatLoop()
     auto retryDelay = config_.retryInitial;
     while (!stopRequested_.load()) {
         const HeartbeatResult result = client_.send(body_);
-        if (stopRequested_.load())
+        if (stopRequested_.load()) {
+            if (!result.accepted)
+                log_.append("停止代理，已中止进行中的心跳");
             return;
+        }
 
         std::chrono::milliseconds delay;
         if (result.accepted) {

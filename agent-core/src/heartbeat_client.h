@@ -3,29 +3,44 @@
 
 #pragma once
 
-#include "http_target.h"
+#include "transfer_failure.h"
+
+#include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantrel {
-
-class NetConnection;
-class Waker;
 
 struct HeartbeatResult {
     bool accepted = false; // the console answered 200
     std::string failure; // why not, when not accepted
 };
 
-// Posts heartbeats to one URL over HTTP/1.1, keeping the connection between them
-// (and its TLS session for https). A send() in progress gives up as soon as the
+// Time limits of one heartbeat; the app keeps the defaults, tests shorten them.
+struct HeartbeatLimits {
+    std::chrono::milliseconds connect { 10'000 };
+    std::chrono::milliseconds request { 20'000 };
+    // Seconds without a byte before the answer counts as stalled.
+    std::chrono::seconds stalled { 10 };
+};
+
+// Posts heartbeats to one URL through libcurl, which keeps the connection (and its
+// TLS session) between them, reads the proxy variables, falls back over every
+// address of the name and frames HTTP. A send() in progress gives up as soon as the
 // shared cancel flag is set and interrupt() is called.
 class HeartbeatClient {
 public:
-    // Throws std::invalid_argument when the URL cannot be split.
-    HeartbeatClient(const std::string& url, const std::string& token, const std::atomic<bool>& cancelled);
+    // Headers beyond this, or a body beyond kMaxBody, end the answer as an error.
+    static constexpr std::size_t kMaxHeader = 16 * 1024;
+    static constexpr std::size_t kMaxBody = 1024 * 1024;
+
+    // Throws std::runtime_error when libcurl cannot be set up.
+    HeartbeatClient(
+        const std::string& url, const std::string& token, HeartbeatLimits limits, const std::atomic<bool>& cancelled);
     ~HeartbeatClient();
     HeartbeatClient(const HeartbeatClient&) = delete;
     HeartbeatClient& operator=(const HeartbeatClient&) = delete;
@@ -36,15 +51,38 @@ public:
     void interrupt();
 
 private:
-    // One request on the kept connection, or on a new one; false when a kept
-    // connection turned out closed before any answer came, so it may be retried.
-    bool exchange(const std::string& request, HeartbeatResult& result);
+    struct EasyDeleter {
+        void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    };
+    struct MultiDeleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+    struct ListDeleter {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
 
-    const HttpTarget target_;
-    const std::string token_;
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static int onReady(void* self, char*, char*, int, int);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    void configure(const std::string& url, HeartbeatLimits limits);
+    // Runs the added transfer until it ends or a stop is asked.
+    CURLcode perform();
+    TransferFacts facts(CURLcode code) const;
+
     const std::atomic<bool>& cancelled_;
-    std::shared_ptr<Waker> waker_;
-    std::unique_ptr<NetConnection> connection_;
+    std::unique_ptr<CURLM, MultiDeleter> multi_;
+    std::unique_ptr<CURL, EasyDeleter> easy_;
+    std::unique_ptr<curl_slist, ListDeleter> headers_;
+    bool tls_ = false;
+    // Of the answer in progress.
+    std::size_t headerBytes_ = 0;
+    std::size_t bodyBytes_ = 0;
+    const char* refusal_ = nullptr;
+    std::optional<std::string> contentLength_;
+    bool requestReady_ = false;
+    char error_[CURL_ERROR_SIZE] {};
 };
 
 } // namespace vantrel

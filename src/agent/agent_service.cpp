@@ -134,6 +134,8 @@ void AgentService::beginSignOut()
 
 void AgentService::completeSignOut()
 {
+    if (!_config.token.isEmpty() && !_formerTokens.contains(_config.token))
+        _formerTokens.append(_config.token);
     _config.token.clear();
     _notify();
 }

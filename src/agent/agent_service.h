@@ -84,6 +84,9 @@ public:
     // starts again.
     void beginSignOut();
     void completeSignOut();
+    // The tokens of accounts signed out in this process, kept only so that the log
+    // lines the agent wrote under them can be masked in a report.
+    const QStringList &formerTokens() const { return _formerTokens; }
     void cancelSignOut();
     bool isSignedOut() const { return _signedOut; }
 
@@ -153,6 +156,7 @@ private:
     PollIntervals _intervals;
     AgentConfig _config;
     QStringList _logs;
+    QStringList _formerTokens;
     QStringList _startedWith;
     QTimer *_statusTimer = nullptr;
     QTimer *_logTimer = nullptr;

@@ -108,6 +108,13 @@ QString DiagnosisPageState::_nodeId() const
     return _agentService ? _agentService->config().nodeId : QString();
 }
 
+QStringList DiagnosisPageState::_secrets() const
+{
+    // The agent's log outlives a sign-out: the accounts before this one count too.
+    return _agentService ? QStringList { _agentService->config().token } + _agentService->formerTokens()
+                         : QStringList();
+}
+
 QString DiagnosisPageState::report() const
 {
     const QList<DiagnosisStep> steps = _engine ? _engine->steps() : NetworkDiagnosis::waitingSteps();
@@ -121,7 +128,8 @@ void DiagnosisPageState::run()
 
 void DiagnosisPageState::copyReport()
 {
-    QGuiApplication::clipboard()->setText(report());
+    // The steps hold the agent's own failure line, which may quote an address.
+    QGuiApplication::clipboard()->setText(DiagnosisReport::masked(report(), _nodeId(), _secrets()));
     Q_EMIT toastRequested(copied, QStringLiteral("plain"));
 }
 
@@ -130,8 +138,7 @@ QByteArray DiagnosisPageState::_exportBytes() const
     const QStringList logs = _agentService
         ? _agentService->logs().mid(std::max<qsizetype>(0, _agentService->logs().size() - AgentService::maxLogLines))
         : QStringList();
-    const QStringList secrets = _agentService ? QStringList { _agentService->config().token } : QStringList();
-    return DiagnosisReport::exportText(report(), DiagnosisReport::thisMachine(), logs, _nodeId(), secrets).toUtf8();
+    return DiagnosisReport::exportText(report(), DiagnosisReport::thisMachine(), logs, _nodeId(), _secrets()).toUtf8();
 }
 
 void DiagnosisPageState::exportTo(const QUrl &file)

@@ -70,6 +70,8 @@ private:
     friend class TestDiagnosisPage;
 
     QString _nodeId() const;
+    // What the report and the log must never show.
+    QStringList _secrets() const;
     QByteArray _exportBytes() const;
     NetworkDiagnosis &_diagnosis();
 

@@ -6,12 +6,45 @@
 #include "agent/agent_core_ffi.h"
 #include "common/error_text.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
+#include <QUrl>
 
 namespace {
 
 constexpr qsizetype shownNodeIdLength = 8;
+// A cut secret shorter than this is left: too short to be of use, too likely
+// to stand for ordinary text.
+constexpr qsizetype shortestCutSecret = 6;
 const QString hidden = QStringLiteral("***");
+const QString cutMark = QStringLiteral("…");
+
+QStringList spellings(const QString &secret)
+{
+    const QByteArray encoded = QUrl::toPercentEncoding(secret);
+    return { secret, QString::fromLatin1(encoded), QString::fromLatin1(encoded).toLower() };
+}
+
+// A line that ends in the start of a secret, where the log cut it.
+QString withoutCutSecret(QString line, const QString &secret)
+{
+    const bool marked = line.endsWith(cutMark);
+    const QString body = marked ? line.chopped(cutMark.size()) : line;
+    for (qsizetype length = secret.size() - 1; length >= shortestCutSecret; --length) {
+        if (body.endsWith(QStringView(secret).left(length)))
+            return body.chopped(length) + hidden + (marked ? cutMark : QString());
+    }
+    return line;
+}
+
+// The identifier's hexadecimal digits, each dash optional, in any case.
+QRegularExpression nodeIdPattern(const QString &nodeId)
+{
+    QString pattern;
+    for (const QChar c : nodeId)
+        pattern += c == u'-' ? QStringLiteral("-?") : QRegularExpression::escape(QString(c));
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
 
 }
 
@@ -71,23 +104,36 @@ QString text(const QUrl &console, const QString &nodeId, const QList<DiagnosisSt
     return lines.join(u'\n') + u'\n';
 }
 
+QString masked(const QString &text, const QString &nodeId, const QStringList &secrets)
+{
+    static const QRegularExpression query(
+        QStringLiteral(R"((https?://[^\s?#]*)\?[^\s#]*)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        for (const QString &secret : secrets) {
+            if (secret.isEmpty())
+                continue;
+            for (const QString &spelling : spellings(secret))
+                line.replace(spelling, hidden);
+            line = withoutCutSecret(line, secret);
+        }
+        if (!nodeId.isEmpty())
+            line.replace(nodeIdPattern(nodeId), shortNodeId(nodeId));
+        line.replace(query, QStringLiteral("\\1?") + hidden);
+    }
+    return lines.join(u'\n');
+}
+
 QString exportText(const QString &report, const Environment &environment, const QStringList &logLines,
     const QString &nodeId, const QStringList &secrets)
 {
     QString logs;
-    for (QString line : logLines) {
-        for (const QString &secret : secrets) {
-            if (!secret.isEmpty())
-                line.replace(secret, hidden);
-        }
-        if (!nodeId.isEmpty())
-            line.replace(nodeId, shortNodeId(nodeId));
+    for (const QString &line : logLines)
         logs += line + u'\n';
-    }
-    return report + u'\n' + QStringLiteral("应用版本：%1\n").arg(environment.appVersion)
+    return masked(report, nodeId, secrets) + u'\n' + QStringLiteral("应用版本：%1\n").arg(environment.appVersion)
         + QStringLiteral("操作系统：%1（内核 %2）\n").arg(environment.system, environment.kernel)
         + QStringLiteral("Qt 版本：%1\n").arg(environment.qt) + u'\n'
-        + QStringLiteral("最近的运行日志（%1 行）：\n").arg(logLines.size()) + logs;
+        + QStringLiteral("最近的运行日志（%1 行）：\n").arg(logLines.size()) + masked(logs, nodeId, secrets);
 }
 
 }

@@ -31,8 +31,12 @@ QString stateText(DiagnosisStep::State state);
 // Every step a line (and a line of advice under a failure), after the console
 // and the node.
 QString text(const QUrl &console, const QString &nodeId, const QList<DiagnosisStep> &steps);
-// The report, the environment and the log lines, with every occurrence of the
-// secrets (and of the full node identifier) taken out of the lines.
+// The text with every secret taken out: as it is, percent-encoded, or cut short
+// at the end of a line (the agent's log cuts long lines, marked with "…"); the
+// full node identifier in any case, with or without its dashes; and the query of
+// every http(s) address in it.
+QString masked(const QString &text, const QString &nodeId, const QStringList &secrets);
+// The report, the environment and the log lines, all of it masked.
 QString exportText(const QString &report, const Environment &environment, const QStringList &logLines,
     const QString &nodeId, const QStringList &secrets);
 

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -98,12 +99,32 @@ QCoro::Task<QString> judgeAnswer(QNetworkReply *reply, RequestLimits limits)
     }
 }
 
+// The reason of the agent's latest failed heartbeat, as its log gives it:
+// "连接失败，4 秒后重试：证书无效：…" gives "证书无效：…".
+QString lastAgentFailure(const QStringList &logs)
+{
+    const QString marker = QStringLiteral("秒后重试：");
+    for (auto line = logs.crbegin(); line != logs.crend(); ++line) {
+        const qsizetype at = line->indexOf(marker);
+        if (line->contains(QStringLiteral("连接失败，")) && at >= 0)
+            return line->mid(at + marker.size());
+    }
+    return {};
+}
+
 }
 
 void NetworkDiagnosis::systemResolver(
     const QString &host, QObject *context, std::function<void(const QHostInfo &)> done)
 {
     QHostInfo::lookupHost(host, context, std::move(done));
+}
+
+QNetworkProxy NetworkDiagnosis::systemProxy(const QUrl &url)
+{
+    // The manager is what sets the system's configuration up for the process.
+    (void)NetworkAccess::manager();
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0, QNetworkProxy::NoProxy);
 }
 
 QString NetworkDiagnosis::libraryVersion()
@@ -243,9 +264,12 @@ void NetworkDiagnosis::_begin(Step step)
     }
 }
 
-void NetworkDiagnosis::_end(Step step, DiagnosisStep::State state, const QString &detail)
+void NetworkDiagnosis::_end(Step step, DiagnosisStep::State state, const QString &detail, const QString &why)
 {
     _limit->stop();
+    // Before the probes are dropped: an aborted request may answer at once, and
+    // that answer must find its step over, or the run would end twice.
+    _current = -1;
     _dropProbes();
     DiagnosisStep &line = _steps[step];
     line.state = state;
@@ -253,11 +277,10 @@ void NetworkDiagnosis::_end(Step step, DiagnosisStep::State state, const QString
     if (state != DiagnosisStep::State::NotApplicable)
         line.elapsedMs = _probes.clock() - _stepStarted;
     if (state == DiagnosisStep::State::Failed)
-        line.advice = advice[step];
+        line.advice = why.isEmpty() ? advice[step] : why;
     const bool last = state == DiagnosisStep::State::Failed || step + 1 == StepCount;
     if (last) {
         ++_run;
-        _current = -1;
         Q_EMIT changed();
         Q_EMIT finished();
         return;
@@ -270,13 +293,18 @@ void NetworkDiagnosis::_pass(Step step, const QString &detail)
     _end(step, DiagnosisStep::State::Passed, detail);
 }
 
-void NetworkDiagnosis::_fail(Step step, const QString &detail)
+void NetworkDiagnosis::_fail(Step step, const QString &detail, const QString &why)
 {
-    _end(step, DiagnosisStep::State::Failed, detail);
+    _end(step, DiagnosisStep::State::Failed, detail, why);
 }
 
 void NetworkDiagnosis::_resolve()
 {
+    // Through a proxy, as sign-in goes, the console's name is the proxy's to
+    // resolve and every connection below goes through it.
+    _proxy = _probes.proxy(_console);
+    if (_proxy.type() != QNetworkProxy::NoProxy)
+        return _pass(Resolve, QStringLiteral("经代理 %1:%2，由代理解析").arg(_proxy.hostName()).arg(_proxy.port()));
     const QString host = _console.host();
     QHostAddress literal;
     if (literal.setAddress(host)) {
@@ -293,15 +321,47 @@ void NetworkDiagnosis::_resolve()
 
 void NetworkDiagnosis::_connect()
 {
+    if (_proxy.type() == QNetworkProxy::NoProxy)
+        return _connectTo(0);
     auto *socket = new QTcpSocket(this);
     _socket = socket;
-    const QHostAddress address = _resolved.constFirst();
+    socket->setProxy(_proxy);
     const quint16 port = portOf(_console);
-    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, address, port] {
-        _pass(Connect, QStringLiteral("%1 端口 %2").arg(address.toString()).arg(port));
+    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, port] {
+        _pass(Connect,
+            QStringLiteral("经代理 %1:%2 到 %3 端口 %4")
+                .arg(_proxy.hostName())
+                .arg(_proxy.port())
+                .arg(_console.host())
+                .arg(port));
     }));
     connect(socket, &QTcpSocket::errorOccurred, this,
         _guarded(Connect, [this, socket](QAbstractSocket::SocketError) { _fail(Connect, socketReason(*socket)); }));
+    socket->connectToHost(_console.host(), port);
+}
+
+void NetworkDiagnosis::_connectTo(qsizetype index)
+{
+    // Every address of the name in turn, as sign-in's requests go: one that is
+    // down does not fail the step while another answers.
+    auto *socket = new QTcpSocket(this);
+    _socket = socket;
+    socket->setProxy(QNetworkProxy::NoProxy);
+    const QHostAddress address = _resolved.at(index);
+    const quint16 port = portOf(_console);
+    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, address, port] {
+        _reached = address;
+        _pass(Connect, QStringLiteral("%1 端口 %2").arg(address.toString()).arg(port));
+    }));
+    connect(socket, &QTcpSocket::errorOccurred, this,
+        _guarded(Connect, [this, socket, index](QAbstractSocket::SocketError) {
+            if (index + 1 < _resolved.size()) {
+                socket->disconnect(this);
+                socket->deleteLater();
+                return _connectTo(index + 1);
+            }
+            _fail(Connect, socketReason(*socket));
+        }));
     socket->connectToHost(address, port);
 }
 
@@ -323,8 +383,13 @@ void NetworkDiagnosis::_handshake()
     connect(socket, &QSslSocket::errorOccurred, this, _guarded(Handshake, [this, socket](QAbstractSocket::SocketError) {
         _fail(Handshake, _sslErrors.isEmpty() ? socketReason(*socket) : certificateReasons(_sslErrors));
     }));
-    // Connects to the address found above and checks the certificate for the name.
-    socket->connectToHostEncrypted(_resolved.constFirst().toString(), portOf(_console), _console.host());
+    // Connects to the address that answered above, or through the proxy, and
+    // checks the certificate for the name.
+    socket->setProxy(_proxy);
+    if (_proxy.type() == QNetworkProxy::NoProxy)
+        socket->connectToHostEncrypted(_reached.toString(), portOf(_console), _console.host());
+    else
+        socket->connectToHostEncrypted(_console.host(), portOf(_console));
 }
 
 void NetworkDiagnosis::_askConsole()
@@ -354,11 +419,19 @@ void NetworkDiagnosis::_readAgent()
     if (_agent && _agent->isConnected()) {
         state = QStringLiteral("已连接");
     } else if (_agent && _agent->isRunning()) {
+        // The agent has its own way to the console (its own TLS, its own name
+        // checks): running without a connection is a failure even when every step
+        // above passed, and its own last reason says why.
         const auto since = _agent->connectingSince();
         const auto seconds = since
             ? std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *since).count()
             : 0;
-        state = QStringLiteral("连接中，已 %1 秒").arg(seconds);
+        const QString reason = lastAgentFailure(_agent->logs());
+        return _fail(Agent,
+            QStringLiteral("连接中，已 %1 秒；代理核心版本 %2；%3")
+                .arg(seconds)
+                .arg(version, reason.isEmpty() ? QStringLiteral("代理尚未报告失败原因") : reason),
+            QStringLiteral("代理没能连接到控制台，请按上面代理报告的原因检查网络、代理或证书设置"));
     }
     _pass(Agent, QStringLiteral("%1；代理核心版本 %2").arg(state, version));
 }

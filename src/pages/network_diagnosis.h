@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QSslError>
@@ -37,8 +38,9 @@ struct DiagnosisStep {
 
 // Walks the way from this machine to the console, one step after the other: the
 // console's name, a connection to its port, the TLS handshake for https, the
-// console's answer to its site configuration, then the agent's state and the
-// addresses it would announce. The first step that fails ends the run; each has
+// console's answer to its site configuration, then the agent's state (a running
+// agent that is not connected fails, with its own last reason) and the addresses
+// it would announce. The first step that fails ends the run; each has
 // its time limit. Cancelling (or deleting the object) drops whatever still runs:
 // no result of an earlier run lands later.
 class NetworkDiagnosis : public QObject
@@ -57,6 +59,8 @@ public:
         Resolver resolve = systemResolver;
         LocalAddresses::Source addresses = LocalAddresses::systemInterfaces;
         std::function<QString()> agentCoreVersion = libraryVersion;
+        // The proxy sign-in's requests to this URL take, or none.
+        std::function<QNetworkProxy(const QUrl &)> proxy = systemProxy;
         Clock clock = steadyClock;
         // For each step on its own.
         std::chrono::milliseconds limit { std::chrono::seconds(10) };
@@ -64,6 +68,7 @@ public:
 
     static void systemResolver(const QString &host, QObject *context, std::function<void(const QHostInfo &)> done);
     static QString libraryVersion();
+    static QNetworkProxy systemProxy(const QUrl &url);
     static qint64 steadyClock();
     // Why a certificate is not trusted, in Chinese, each reason once.
     static QString certificateReasons(const QList<QSslError> &errors);
@@ -95,14 +100,16 @@ private:
 
     void _begin(Step step);
     void _pass(Step step, const QString &detail);
-    void _fail(Step step, const QString &detail);
-    void _end(Step step, DiagnosisStep::State state, const QString &detail);
+    // `why` replaces the step's usual advice.
+    void _fail(Step step, const QString &detail, const QString &why = {});
+    void _end(Step step, DiagnosisStep::State state, const QString &detail, const QString &why = {});
     // The handler of this run's current step, when it is still that step's turn.
     template <typename Handler> auto _guarded(Step step, Handler handler);
     void _dropProbes();
 
     void _resolve();
     void _connect();
+    void _connectTo(qsizetype index);
     void _handshake();
     void _askConsole();
     void _readAgent();
@@ -117,6 +124,8 @@ private:
     qint64 _stepStarted = 0;
     QTimer *_limit;
     QList<QHostAddress> _resolved;
+    QHostAddress _reached;
+    QNetworkProxy _proxy;
     QPointer<QTcpSocket> _socket;
     QPointer<QNetworkReply> _reply;
     QList<QSslError> _sslErrors;

@@ -14,8 +14,9 @@
 class AgentCoreTestCase : public QObject {
     Q_OBJECT
 
-private slots:
-    // Found by name through the derived test class's meta-object.
+protected slots:
+    // Found by name through the derived test class's meta-object; a derived class
+    // that has its own calls these first.
     void initTestCase();
     void cleanup();
 

@@ -11,8 +11,15 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace {
+
+// Long enough after the answer that the agent has read it, well before its next heartbeat.
+constexpr int kFaultDelayMs = 30;
+constexpr int kStreamPeriodMs = 5;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -20,15 +27,30 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Below Qt: the kernel's own half-close and reset of the connection.
+void shutDownSending(QTcpSocket* socket)
+{
+    socket->flush();
+    ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+}
+
+void reset(QTcpSocket* socket)
+{
+    const linger abortive { 1, 0 };
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    socket->abort();
+}
+
 } // namespace
 
 ScriptedConsole::ScriptedConsole(
-    QByteArray answer, bool closeAfterAnswer, const QString& certificate, const QString& key)
+    QByteArray answer, bool closeAfterAnswer, const QString& certificate, const QString& key, Fault fault)
     : answer_(std::move(answer))
     , closeAfterAnswer_(closeAfterAnswer)
     , tls_(!certificate.isEmpty())
+    , fault_(fault)
 {
-    if (tls_) {
+    if (tls_ && fault_ != Fault::Silent) {
         auto server = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(QSslCertificate(fileBytes(certificate)));
@@ -57,9 +79,16 @@ QByteArray ScriptedConsole::url(const QByteArray& host) const
     return (tls_ ? "https://" : "http://") + host + ':' + QByteArray::number(server_->serverPort());
 }
 
+quint16 ScriptedConsole::port() const
+{
+    return server_->serverPort();
+}
+
 void ScriptedConsole::accept(QTcpSocket* socket)
 {
     ++connections;
+    if (fault_ == Fault::Silent)
+        return;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answerRequests(socket); });
     answerRequests(socket);
 }
@@ -77,9 +106,44 @@ void ScriptedConsole::answerRequests(QTcpSocket* socket)
         pending.remove(0, end + 4 + length);
         socket->write(answer_);
         ++answered;
+        if (fault_ != Fault::None) {
+            misbehave(socket);
+            return;
+        }
         if (closeAfterAnswer_) {
             socket->disconnectFromHost();
             return;
         }
+    }
+}
+
+void ScriptedConsole::misbehave(QTcpSocket* socket)
+{
+    // The socket is the timers' context: one the agent closed first takes them with it.
+    switch (fault_) {
+    case Fault::HalfClose:
+        QTimer::singleShot(kFaultDelayMs, socket, [socket] { shutDownSending(socket); });
+        break;
+    case Fault::Reset:
+        QTimer::singleShot(kFaultDelayMs, socket, [socket] { reset(socket); });
+        break;
+    case Fault::HalfCloseThenReset:
+        QTimer::singleShot(kFaultDelayMs, socket, [socket] { shutDownSending(socket); });
+        QTimer::singleShot(2 * kFaultDelayMs, socket, [socket] { reset(socket); });
+        break;
+    case Fault::EndlessTrailer:
+    case Fault::EndlessChunkExtension: {
+        const QByteArray piece = fault_ == Fault::EndlessTrailer
+            ? QByteArray("X-More: ") + QByteArray(200, 'a') + "\r\n"
+            : QByteArray(";x=") + QByteArray(200, 'a');
+        auto* stream = new QTimer(socket);
+        connect(stream, &QTimer::timeout, socket, [socket, piece] { socket->write(piece); });
+        stream->start(kStreamPeriodMs);
+        break;
+    }
+    case Fault::StalledBody:
+    case Fault::Silent:
+    case Fault::None:
+        break;
     }
 }

@@ -39,6 +39,13 @@ private slots:
     void keepsItsConnection();
     void headerCap_data();
     void headerCap();
+    void readsAnswersStrictly_data();
+    void readsAnswersStrictly();
+
+private:
+    // Starts the agent against a console that gives this answer: connected without
+    // a failure, or refused with a line that holds `refusal`.
+    void expectVerdict(const QByteArray& answer, bool accepted, const QString& refusal);
 };
 
 void TestAgentCoreHeartbeat::connectsToConsole_data()
@@ -257,6 +264,11 @@ void TestAgentCoreHeartbeat::headerCap()
     const QByteArray end = "\r\n\r\n";
     const QByteArray answer = start + QByteArray(headerBytes - start.size() - end.size(), 'a') + end;
     QCOMPARE(answer.size(), headerBytes);
+    expectVerdict(answer, accepted, "应答头过大");
+}
+
+void TestAgentCoreHeartbeat::expectVerdict(const QByteArray& answer, bool accepted, const QString& refusal)
+{
     ScriptedConsole console(answer, false);
     const qint64 before = nextLogOffset();
 
@@ -267,9 +279,32 @@ void TestAgentCoreHeartbeat::headerCap()
         QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
         QVERIFY(!anyContains(logsFrom(before), "连接失败"));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "应答头过大"), kWaitMs);
-        QVERIFY(!connected());
+        QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), refusal), kWaitMs);
+        QVERIFY2(!connected(), qPrintable(logsFrom(before).join('\n')));
     }
+}
+
+void TestAgentCoreHeartbeat::readsAnswersStrictly_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("two lengths that disagree")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}") << false;
+    QTest::newRow("four-digit status") << QByteArray("HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n") << false;
+    QTest::newRow("chunked inside another word")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: xchunkedx\r\n\r\n0\r\n\r\n") << false;
+    QTest::newRow("interim answer first")
+        << QByteArray("HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << true;
+    QTest::newRow("bare line feeds") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 0\n\n") << true;
+}
+
+// Framing the way a well-kept HTTP library reads it: what is ambiguous is refused,
+// an interim answer is skipped, and bare line feeds end the head at once.
+void TestAgentCoreHeartbeat::readsAnswersStrictly()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, accepted);
+    expectVerdict(answer, accepted, "连接失败");
 }
 
 QTEST_GUILESS_MAIN(TestAgentCoreHeartbeat)

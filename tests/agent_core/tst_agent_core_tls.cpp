@@ -3,13 +3,15 @@
 
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
+#include "fake_hosts.h"
 #include "scripted_console.h"
 
 #include <QTest>
 
 // The heartbeat over https: the console's certificate is checked against the trust
-// store (here a file of two certificates, through OpenSSL's SSL_CERT_FILE, read
-// when the agent first speaks TLS) and against the name or address the URL gives.
+// store (here a file of the fixtures' certificates, through OpenSSL's
+// SSL_CERT_FILE, which the agent reads for every connection) and against the name
+// or address the URL gives.
 class TestAgentCoreTls : public AgentCoreTestCase {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ private slots:
 void TestAgentCoreTls::initTestCase()
 {
     qputenv("SSL_CERT_FILE", VANTREL_TLS_FIXTURES "/trusted.pem");
+    FakeHosts::set("console.wild.test", { "127.0.0.1" });
 }
 
 void TestAgentCoreTls::checksTheConsoleCertificate_data()
@@ -33,6 +36,15 @@ void TestAgentCoreTls::checksTheConsoleCertificate_data()
     QTest::newRow("trusted, by name") << "console" << QByteArray("localhost") << true;
     QTest::newRow("not trusted") << "stranger" << QByteArray("127.0.0.1") << false;
     QTest::newRow("trusted, for another name") << "other-name" << QByteArray("127.0.0.1") << false;
+    QTest::newRow("address in its short form") << "console" << QByteArray("127.1") << true;
+    // A name that only the certificate's common name gives is no name: the
+    // subject's alternative names alone count once there are any.
+    QTest::newRow("name only in the common name") << "name-only-in-common-name" << QByteArray("localhost") << false;
+    QTest::newRow("address written as a DNS name") << "ip-as-name" << QByteArray("127.0.0.1") << false;
+    QTest::newRow("address in the common name, no alternative names")
+        << "ip-in-common-name" << QByteArray("127.0.0.1") << true;
+    // A wildcard stands for a whole label or for nothing.
+    QTest::newRow("partial wildcard") << "partial-wildcard" << QByteArray("console.wild.test") << false;
 }
 
 void TestAgentCoreTls::checksTheConsoleCertificate()

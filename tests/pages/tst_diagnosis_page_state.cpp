@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "closed_port.h"
+#include "connect_proxy.h"
 #include "console_paths.h"
 #include "fake_console.h"
 #include "fake_core.h"
@@ -15,7 +16,11 @@
 #include "pages/diagnosis_report.h"
 #include "pages/network_diagnosis.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QNetworkProxy>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -24,6 +29,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using State = DiagnosisStep::State;
 
@@ -55,10 +62,27 @@ class TestDiagnosisPageState : public QObject
                 { QHostAddress(QStringLiteral("10.0.0.5")) } };
         };
         probes.agentCoreVersion = [] { return QStringLiteral("2.3.4"); };
+        probes.proxy = [](const QUrl &) { return QNetworkProxy(QNetworkProxy::NoProxy); };
         // Every reading 5 ms later than the one before: each step takes 5 ms.
         probes.clock = [this] { return _now += 5; };
         probes.limit = limit;
         return probes;
+    }
+
+    // The agent core's next log page holds these lines; the service takes them.
+    void giveLogs(AgentService &agent, const std::vector<std::string> &lines)
+    {
+        _fake.setAnswer(
+            "GetLogs", QByteArray::fromStdString(Json { { "logs", lines }, { "offset", lines.size() } }.dump()));
+        agent._pollLogs();
+    }
+
+    void runToEnd(DiagnosisPageState &state, AgentService &agent)
+    {
+        state._probes = probes();
+        state.setAgentService(&agent);
+        state.run();
+        QTRY_VERIFY(state.finished());
     }
 
     static QList<State> states(const NetworkDiagnosis &diagnosis)
@@ -162,8 +186,13 @@ private Q_SLOTS:
         const bool stalls = server == QLatin1String("stall");
         NetworkDiagnosis diagnosis(QUrl(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port)), nullptr,
             stalls ? probes(std::chrono::milliseconds(100)) : probes());
+        QSignalSpy finished(&diagnosis, &NetworkDiagnosis::finished);
         diagnosis.run();
         QTRY_VERIFY_WITH_TIMEOUT(!diagnosis.running(), 30000);
+        // The run ends once, also when its limit ended a request that then answered
+        // with its own abort.
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
 
         const QList<DiagnosisStep> &steps = diagnosis.steps();
         for (int i = 0; i < failing; ++i)
@@ -234,6 +263,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!diagnosis.running());
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail, QStringLiteral("127.0.0.1"));
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].state, State::Passed);
+    }
+
+    // A name whose first address refuses: the connection goes on to the next, as
+    // sign-in's requests do, and the handshake and the request follow it there.
+    void everyAddressIsTried()
+    {
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        const quint16 port = QUrl(console.url()).port();
+        _resolver.severalNames.insert(QStringLiteral("two.test"),
+            { QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHost) });
+        NetworkDiagnosis diagnosis(QUrl(QStringLiteral("http://two.test:%1").arg(port)), nullptr, probes());
+        diagnosis.run();
+        QTRY_VERIFY(!diagnosis.running());
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail, QStringLiteral("127.0.0.2, 127.0.0.1"));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].state, State::Passed);
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Connect].detail, QStringLiteral("127.0.0.1 端口 %1").arg(port));
+    }
+
+    // With the system's proxy set, as sign-in's requests take it: the console's
+    // name is left to the proxy, and the connection and the request go through it.
+    void goesThroughTheSystemProxy()
+    {
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        ConnectProxy proxy;
+        qputenv("http_proxy", proxy.url());
+        const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
+        const QByteArray target = "console.invalid:" + QByteArray::number(QUrl(console.url()).port());
+        NetworkDiagnosis::Probes given = probes();
+        given.proxy = NetworkDiagnosis::systemProxy;
+        NetworkDiagnosis diagnosis(QUrl(QString::fromLatin1("http://" + target)), nullptr, given);
+        diagnosis.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!diagnosis.running(), 10000);
+        QCOMPARE(states(diagnosis).mid(0, NetworkDiagnosis::Agent),
+            QList<State>({ State::Passed, State::Passed, State::NotApplicable, State::Passed }));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Resolve].detail,
+            QStringLiteral("经代理 127.0.0.1:%1，由代理解析").arg(QUrl(QString::fromLatin1(proxy.url())).port()));
+        QCOMPARE(proxy.targets, QByteArrayList({ target, target }));
+        QCOMPARE(console.requestsTo(sitePath).size(), 1);
     }
 
     // A run that was cancelled, or replaced by a new one, leaves no result: its
@@ -312,20 +381,31 @@ private Q_SLOTS:
         QCOMPARE(states(diagnosis).count(State::Failed), 1);
     }
 
-    // The agent's state as the step reads it: connecting, with how long.
+    // The agent's state as the step reads it: running but not connected fails the
+    // step with the agent's own last reason, whatever the steps before found.
     void agentConnecting()
     {
         FakePlatform platform;
         AgentService agent(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
         agent._pollStatus();
+        _fake.setAnswer("GetLogs",
+            R"({"logs":["2026-01-01 10:00:00 连接失败，1 秒后重试：无法解析主机名：Could not resolve host: old",)"
+            R"("2026-01-01 10:00:01 连接失败，2 秒后重试：证书无效：SSL certificate problem: self-signed certificate",)"
+            R"("2026-01-01 10:00:02 心跳成功"],"offset":3})");
+        agent._pollLogs();
         FakeConsole console;
         console.script(sitePath, ScriptedAnswer::json(200, "{}"));
         NetworkDiagnosis diagnosis(QUrl(console.url()), &agent, probes());
         diagnosis.run();
         QTRY_VERIFY(!diagnosis.running());
-        QCOMPARE(
-            diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("连接中，已 0 秒；代理核心版本 2.3.4"));
+        const DiagnosisStep &step = diagnosis.steps()[NetworkDiagnosis::Agent];
+        QCOMPARE(step.state, State::Failed);
+        QCOMPARE(step.detail,
+            QStringLiteral(
+                "连接中，已 0 秒；代理核心版本 2.3.4；证书无效：SSL certificate problem: self-signed certificate"));
+        QCOMPARE(step.advice, QStringLiteral("代理没能连接到控制台，请按上面代理报告的原因检查网络、代理或证书设置"));
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Addresses].state, State::Waiting);
         QVERIFY(agent.connectingSince());
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         agent._pollStatus();
@@ -333,6 +413,7 @@ private Q_SLOTS:
         QVERIFY(!agent.connectingSince());
         diagnosis.run();
         QTRY_VERIFY(!diagnosis.running());
+        QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Agent].state, State::Passed);
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Agent].detail, QStringLiteral("已连接；代理核心版本 2.3.4"));
     }
 
@@ -348,18 +429,12 @@ private Q_SLOTS:
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
         AgentService agent(url, AgentService::PollIntervals {});
         QTRY_COMPARE(agent.config().token, token);
-        _fake.setAnswer("GetLogs",
-            QByteArray::fromStdString(Json {
-                { "logs",
-                    { "started with token " + token.toStdString(), "node " + nodeId.toStdString() + " connecting" } },
-                { "offset", 2 } }.dump()));
-        agent._pollLogs();
+        giveLogs(
+            agent, { "started with token " + token.toStdString(), "node " + nodeId.toStdString() + " connecting" });
 
         DiagnosisPageState state;
-        state._probes = probes();
-        state.setAgentService(&agent);
-        state.run();
-        QTRY_VERIFY(state.finished());
+        runToEnd(state, agent);
+        QVERIFY(state.finished());
 
         const QString report = QStringLiteral("网络诊断报告\n"
                                               "控制台：%1\n"
@@ -384,6 +459,90 @@ private Q_SLOTS:
             QVERIFY2(!report.contains(secret), qPrintable(secret));
             QVERIFY2(!exported.contains(secret), qPrintable(secret));
         }
+    }
+
+    // Secrets in the shapes a log line gives them, as the report and the log are masked.
+    void maskedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        const QString encodable = QStringLiteral("tok+RECOGNISABLE/9f8e=");
+        QTest::newRow("as it is") << "token " + token + " sent"
+                                  << "token *** sent";
+        QTest::newRow("percent-encoded") << "https://c.example/x/"
+                + QString::fromLatin1(QUrl::toPercentEncoding(encodable)) + " refused"
+                                         << "https://c.example/x/*** refused";
+        QTest::newRow("percent-encoded, small hex")
+            << "got " + QString::fromLatin1(QUrl::toPercentEncoding(encodable)).toLower() << "got ***";
+        QTest::newRow("cut at the line cap") << "2026-01-01 10:00:00 request " + token.left(12) + "…"
+                                             << "2026-01-01 10:00:00 request ***…";
+        QTest::newRow("node identifier in capitals") << "node " + nodeId.toUpper() << "node 6f1c2a9e…";
+        QTest::newRow("node identifier without dashes") << "node " + QString(nodeId).remove(u'-') << "node 6f1c2a9e…";
+        QTest::newRow("query of an address")
+            << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?key=abc&x=1 down"
+            << "连接失败，1 秒后重试：无法连接到服务器：https://c.example:8443/api?*** down";
+        QTest::newRow("ordinary text stays") << "已连接到控制台 tok"
+                                             << "已连接到控制台 tok";
+    }
+    void maskedLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        const QStringList secrets { token, QStringLiteral("tok+RECOGNISABLE/9f8e=") };
+        QCOMPARE(DiagnosisReport::masked(line, nodeId, secrets), expected);
+    }
+
+    // The report on the clipboard is masked as the exported file is: the agent's
+    // failure line in its step quotes what the agent logged.
+    void copiedReportIsMasked()
+    {
+        FakePlatform platform;
+        platform.preferences->values.insert(QStringLiteral("node_id"), nodeId);
+        platform.credentials->values.insert(QStringLiteral("token"), token);
+        FakeConsole console;
+        console.script(sitePath, ScriptedAnswer::json(200, "{}"));
+        AgentService agent(console.url(), AgentService::PollIntervals {});
+        QTRY_COMPARE(agent.config().token, token);
+        _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
+        agent._pollStatus();
+        giveLogs(agent,
+            { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t=" + token.toStdString() + " node "
+                + nodeId.toUpper().toStdString() });
+        DiagnosisPageState state;
+        runToEnd(state, agent);
+        QVERIFY(state.finished());
+        QVERIFY(state.report().contains(token));
+
+        QGuiApplication::clipboard()->clear();
+        state.copyReport();
+
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains(QStringLiteral("HTTP 401 for https://c.example/?***")));
+        QVERIFY(!copied.contains(token));
+        QVERIFY(!copied.contains(nodeId.toUpper()));
+    }
+
+    // The token of the account signed out before stays out of the log the agent
+    // wrote under it.
+    void formerAccountsTokenMasked()
+    {
+        FakePlatform platform;
+        platform.credentials->values.insert(QStringLiteral("token"), token);
+        FakeConsole console;
+        AgentService agent(console.url(), AgentService::PollIntervals {});
+        QTRY_COMPARE(agent.config().token, token);
+        giveLogs(agent, { "heartbeat as " + token.toStdString() });
+        agent.beginSignOut();
+        agent.completeSignOut();
+        QCOMPARE(agent.config().token, QString());
+
+        DiagnosisPageState state;
+        state._probes = probes();
+        state.setAgentService(&agent);
+        const QString exported = QString::fromUtf8(state._exportBytes());
+
+        QVERIFY(exported.contains(QStringLiteral("heartbeat as ***")));
+        QVERIFY(!exported.contains(token));
     }
 
     // A user name and password in the console's address stay out of the report.

@@ -20,9 +20,9 @@ deb="$work/out/$name"
 [ "$(dpkg-deb -f "$deb" Package)" = vantrel ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-# From the linked libraries (the launcher and the app, the agent core), then the
-# QML modules the views import at run time.
-for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libssl3 libc6 \
+# From the linked libraries (the launcher and the app with its libcrypto, the agent
+# core with libcurl), then the QML modules the views import at run time.
+for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libssl3 libcurl4 libc6 \
            qml6-module-qtquick-controls qml6-module-qtquick-layouts qt6-qpa-plugins qt6-wayland; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done

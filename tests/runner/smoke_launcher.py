@@ -8,7 +8,8 @@
 # second launch's startup id, whose startup feedback it ends; closing
 # the window ends the process with status 0, also right after a sign-in the
 # console refused and while the next one is still under way, and the process
-# writes nothing, on standard output nor on standard error, from start to end.
+# writes nothing, on standard output nor on standard error, from start to end;
+# it ignores SIGPIPE, so no library's write to a reset connection can end it.
 # A launch that reaches no answering copy says why nothing opened, on standard
 # error and in a box, and ends with 1.
 #   smoke_launcher.py <path to vantrel>
@@ -102,6 +103,15 @@ def shown_windows(display, title):
             if children:
                 x11.XFree(children)
     return found
+
+
+def ignores_sigpipe(pid):
+    """Whether the process's signal disposition ignores SIGPIPE, as the kernel reports it."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("SigIgn:"):
+                return int(line.split()[1], 16) & (1 << (signal.SIGPIPE - 1)) != 0
+    return False
 
 
 def close(display, window):
@@ -235,6 +245,8 @@ with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as xvfb_
         windows = until(lambda: shown_windows(display, "Vantrel"), "the first launch shows a window titled Vantrel")
         if len(windows) != 1:
             sys.exit(f"FAIL: the first launch shows {len(windows)} windows titled Vantrel")
+        if not ignores_sigpipe(first.pid):
+            sys.exit("FAIL: the running app does not ignore SIGPIPE: a write to a reset connection would end it")
 
         # Nothing gave the window the focus: this display has no window manager.
         if focus(display) == windows[0]:
