@@ -5,11 +5,16 @@
 
 #include "common/build_settings.h"
 #include "platform/keychain_credential_store.h"
+#include "platform/keychain_failure.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/store_error.h"
 #include "platform/store_names.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -20,6 +25,26 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+
+namespace {
+
+// How many entries the keyring holds for this key and service, asked of it directly.
+int entriesFor(const QString &service, const QString &key)
+{
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage search = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+        QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        QMap<QString, QString> { { QStringLiteral("user"), key }, { QStringLiteral("server"), service } });
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return -1;
+    return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0)).size()
+        + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1)).size());
+}
+
+} // namespace
 
 // Talks to the real Secret Service of the private session bus that the test
 // command starts; it never sees the user's own keyring.
@@ -38,10 +63,13 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
         awaitTask(store.write(QStringLiteral("token"), secret));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(secret));
+        // A second write replaces the entry.
         awaitTask(store.write(QStringLiteral("token"), QString()));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(QString()));
+        QCOMPARE(entriesFor(store._service, QStringLiteral("token")), 1);
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
+        QCOMPARE(entriesFor(store._service, QStringLiteral("token")), 0);
         awaitTask(store.remove(QStringLiteral("token")));
     }
 
@@ -78,9 +106,6 @@ private Q_SLOTS:
     // a build for the development console never uses the release one's.
     void appUsesTheEntriesOfItsConsole()
     {
-#ifdef VANTREL_SECRET_SERVICE
-        QSKIP("the app speaks the Secret Service itself here");
-#endif
         registerPlatformServices();
         const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
         QVERIFY(store);
@@ -138,6 +163,65 @@ private Q_SLOTS:
             QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（本会话中没有 Secret Service）"));
     }
 
+    // A keyring locked again after it was opened asks the user through its own
+    // prompt; one refused (here there is no one to show it to) is an error, never
+    // "nothing stored", and a sign-out it stopped is not reported as done. Run in
+    // a keyring of its own, since it locks it.
+    void lockedKeyringWhosePromptIsRefused()
+    {
+        if (!qEnvironmentVariableIsSet("VANTREL_TEST_PRIVATE_KEYRING"))
+            QSKIP("runs only in a keyring of its own");
+        const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
+        KeychainCredentialStore store(service);
+        awaitTask(store.write(QStringLiteral("token"), QStringLiteral("secret")));
+        QDBusMessage lock = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+            QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+            QStringLiteral("Lock"));
+        lock << QVariant::fromValue(
+            QList<QDBusObjectPath> { QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default")) });
+        QCOMPARE(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
+
+        QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(taskError<StoreError>(store.write(QStringLiteral("token"), QStringLiteral("other"))),
+            QStringLiteral("写入系统钥匙串失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(taskError<StoreError>(store.remove(QStringLiteral("token"))),
+            QStringLiteral("删除钥匙串条目失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(entriesFor(service, QStringLiteral("token")), 1);
+    }
+
+    // What the user reads tells which of the four things happened, whatever words
+    // the keyring used.
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unlock refused") << int(QKeychain::AccessDenied)
+                                        << "Cannot create an item in a locked collection"
+                                        << "系统钥匙串已锁定，解锁被拒绝";
+        QTest::newRow("no backend") << int(QKeychain::NoBackendAvailable) << "No keychain service available"
+                                    << "没有可用的系统钥匙串";
+        QTest::newRow("exited mid-call")
+            << int(QKeychain::OtherError)
+            << "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Message recipient disconnected from message bus "
+               "without replying"
+            << "系统钥匙串在应答前退出了";
+        QTest::newRow("connection dropped") << int(QKeychain::OtherError) << "The connection is closed"
+                                            << "系统钥匙串在应答前退出了";
+        QTest::newRow("no reason given") << int(QKeychain::OtherError) << "  "
+                                         << "系统钥匙串不可用";
+        QTest::newRow("its own reason") << int(QKeychain::OtherError) << "No such secret collection at path: /"
+                                        << "系统钥匙串不可用：No such secret collection at path: /";
+    }
+    void failureTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        QCOMPARE(KeychainFailure::reason(code, message), reason);
+    }
+
     void unavailableKeychainFails()
     {
         if (!qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
@@ -146,10 +230,10 @@ private Q_SLOTS:
         const QString secret = QStringLiteral("clear-text-canary-") + QUuid::createUuid().toString(QUuid::Id128);
         QElapsedTimer clock;
         clock.start();
-        const QString error = taskError<StoreError>(store.read(QStringLiteral("token")));
-        QVERIFY2(!error.isEmpty(), "reading without a Secret Service must fail");
-        QVERIFY2(error.startsWith(QStringLiteral("读取系统钥匙串")), qPrintable(error));
-        QVERIFY(!taskError<StoreError>(store.write(QStringLiteral("token"), secret)).isEmpty());
+        QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（无 D-Bus 会话总线）"));
+        QCOMPARE(taskError<StoreError>(store.write(QStringLiteral("token"), secret)),
+            QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串（无 D-Bus 会话总线）"));
         QVERIFY(clock.elapsed() < 10000);
         // Without a keychain the secret is refused, not kept in a plain file instead.
         QVERIFY(!taskError<StoreError>(store.read(QStringLiteral("token"))).isEmpty());
