@@ -6,6 +6,7 @@
 #include "platform/credential_store.h"
 #ifdef VANTREL_SECRET_SERVICE
 #include "platform/secret_service_probe.h"
+#include "platform/secret_service_restarts.h"
 #endif
 
 #include <chrono>
@@ -49,5 +50,6 @@ private:
     std::chrono::milliseconds _timeout;
 #ifdef VANTREL_SECRET_SERVICE
     SecretServiceProbe _probe;
+    SecretServiceRestarts _restarts;
 #endif
 };
