@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -132,6 +133,38 @@ private Q_SLOTS:
         QCOMPARE(service.asked,
             (Attributes { { QStringLiteral("user"), QStringLiteral("token") },
                 { QStringLiteral("server"), QStringLiteral("Vantrel") } }));
+    }
+
+    // The bus says NoReply both when the keyring is slow and when it exits before
+    // it answers; only its words tell them apart.
+    void describesWhatTheBusSaid_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("exited mid-call") << int(QDBusError::NoReply)
+                                         << "Message recipient disconnected from message bus without replying"
+                                         << "系统钥匙串在应答前退出了";
+        QTest::newRow("no answer in time")
+            << int(QDBusError::NoReply)
+            << "Did not receive a reply. Possible causes include: the remote application did not send a reply, "
+               "the message bus security policy blocked the reply, the reply timeout expired, or the network "
+               "connection was broken."
+            << "系统钥匙串没有响应";
+        QTest::newRow("nobody serves the name")
+            << int(QDBusError::ServiceUnknown)
+            << "The name org.freedesktop.secrets was not provided by any .service files"
+            << "没有可用的系统钥匙串（本会话中没有 Secret Service）";
+        QTest::newRow("its own reason") << int(QDBusError::Failed) << ""
+                                        << "系统钥匙串不可用";
+    }
+    void describesWhatTheBusSaid()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(QString, described);
+        const QDBusMessage reply = QDBusMessage::createError(QDBusError::ErrorType(type), message);
+        QCOMPARE(SecretServiceProbe::describeError(reply), described);
     }
 };
 
