@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#ifdef VANTREL_SECRET_SERVICE
+#include "secret_service_entries.h"
+#endif
 
 #include "common/build_settings.h"
 #include "platform/keychain_credential_store.h"
@@ -11,10 +14,11 @@
 #include "platform/store_error.h"
 #include "platform/store_names.h"
 
+#ifdef VANTREL_SECRET_SERVICE
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
+#endif
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -25,26 +29,6 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
-
-namespace {
-
-// How many entries the keyring holds for this key and service, asked of it directly.
-int entriesFor(const QString &service, const QString &key)
-{
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage search = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
-        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
-        QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(
-        QMap<QString, QString> { { QStringLiteral("user"), key }, { QStringLiteral("server"), service } });
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(search);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return -1;
-    return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0)).size()
-        + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1)).size());
-}
-
-} // namespace
 
 // Talks to the real Secret Service of the private session bus that the test
 // command starts; it never sees the user's own keyring.
@@ -66,10 +50,14 @@ private Q_SLOTS:
         // A second write replaces the entry.
         awaitTask(store.write(QStringLiteral("token"), QString()));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(QString()));
-        QCOMPARE(entriesFor(store._service, QStringLiteral("token")), 1);
+#ifdef VANTREL_SECRET_SERVICE
+        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 1);
+#endif
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
-        QCOMPARE(entriesFor(store._service, QStringLiteral("token")), 0);
+#ifdef VANTREL_SECRET_SERVICE
+        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 0);
+#endif
         awaitTask(store.remove(QStringLiteral("token")));
     }
 
@@ -153,6 +141,7 @@ private Q_SLOTS:
     // read; that must not pass for a signed-out user with nothing stored.
     void missingSecretServiceIsNotNothingStored()
     {
+#ifdef VANTREL_SECRET_SERVICE
         if (qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
             QSKIP("no keychain in this run");
         const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
@@ -161,6 +150,9 @@ private Q_SLOTS:
                 QStringLiteral("org.vantrel.test.NoSecrets") + QUuid::createUuid().toString(QUuid::Id128)));
         QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
             QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（本会话中没有 Secret Service）"));
+#else
+        QSKIP("the Secret Service is the keychain on Linux only");
+#endif
     }
 
     // A keyring locked again after it was opened asks the user through its own
@@ -169,6 +161,7 @@ private Q_SLOTS:
     // a keyring of its own, since it locks it.
     void lockedKeyringWhosePromptIsRefused()
     {
+#ifdef VANTREL_SECRET_SERVICE
         if (!qEnvironmentVariableIsSet("VANTREL_TEST_PRIVATE_KEYRING"))
             QSKIP("runs only in a keyring of its own");
         const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
@@ -187,7 +180,10 @@ private Q_SLOTS:
             QStringLiteral("写入系统钥匙串失败：系统钥匙串已锁定，解锁被拒绝"));
         QCOMPARE(taskError<StoreError>(store.remove(QStringLiteral("token"))),
             QStringLiteral("删除钥匙串条目失败：系统钥匙串已锁定，解锁被拒绝"));
-        QCOMPARE(entriesFor(service, QStringLiteral("token")), 1);
+        QCOMPARE(secretServiceEntries(service, QStringLiteral("token")), 1);
+#else
+        QSKIP("the Secret Service is the keychain on Linux only");
+#endif
     }
 
     // What the user reads tells which of the four things happened, whatever words

@@ -2,16 +2,13 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "secret_service_entries.h"
 
 #include "platform/keychain_credential_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/store_names.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QProcess>
 #include <QTest>
 #include <QUuid>
@@ -31,22 +28,6 @@ QString provider()
 bool kwallet()
 {
     return provider() == u"kwallet";
-}
-
-// How many entries the Secret Service holds for this key and service, asked of it directly.
-int entriesFor(const QString &service, const QString &key)
-{
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage search = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
-        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
-        QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(
-        QMap<QString, QString> { { QStringLiteral("user"), key }, { QStringLiteral("server"), service } });
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(search);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return -1;
-    return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0)).size()
-        + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1)).size());
 }
 
 QString uniqueService()
@@ -84,11 +65,11 @@ private Q_SLOTS:
         awaitTask(store.write(token, second));
         QCOMPARE(awaitTask(store.read(token)), std::optional<QString>(second));
         if (!kwallet())
-            QCOMPARE(entriesFor(service, token), 1);
+            QCOMPARE(secretServiceEntries(service, token), 1);
         awaitTask(store.remove(token));
         QCOMPARE(awaitTask(store.read(token)), std::optional<QString>());
         if (!kwallet())
-            QCOMPARE(entriesFor(service, token), 0);
+            QCOMPARE(secretServiceEntries(service, token), 0);
     }
 
     // The keyring ends and starts again between two reads (an update, a crash, a
