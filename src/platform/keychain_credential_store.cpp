@@ -3,6 +3,7 @@
 
 #include "platform/keychain_credential_store.h"
 
+#include "platform/keychain_failure.h"
 #include "platform/store_error.h"
 
 #include <QCoroSignal>
@@ -52,12 +53,36 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job
         owner.abandon();
         throw StoreError::keychainTimedOut(action);
     }
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw StoreError::failed(action, job->errorString());
-    if (job->error() == QKeychain::EntryNotFound)
+    const QKeychain::Error error = job->error();
+    if (error == QKeychain::EntryNotFound)
         co_return std::nullopt;
+    if (error != QKeychain::NoError) {
+        QString reason = KeychainFailure::reason(error, job->errorString());
+#ifdef VANTREL_SECRET_SERVICE
+        // libsecret's words for a session without a keyring are not the user's.
+        if (!co_await SecretServiceProbe::kwalletServes()) {
+            if (const std::optional<QString> missing = co_await _probe.missing())
+                reason = *missing;
+        }
+#endif
+        throw StoreError::failed(action, reason);
+    }
     const auto *readJob = qobject_cast<QKeychain::ReadPasswordJob *>(job);
     co_return readJob ? readJob->textData() : QString();
+}
+
+QCoro::Task<> KeychainCredentialStore::_confirmGone(QString key, QString action)
+{
+#ifdef VANTREL_SECRET_SERVICE
+    if (co_await SecretServiceProbe::kwalletServes())
+        co_return;
+    if (const std::optional<QString> left = co_await _probe.leftBehind(_service, key))
+        throw StoreError::failed(action, *left);
+#else
+    Q_UNUSED(key);
+    Q_UNUSED(action);
+#endif
+    co_return;
 }
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
@@ -66,12 +91,8 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
     job->setKey(key);
     const QString action = QStringLiteral("读取系统钥匙串");
     std::optional<QString> value = co_await _run(job, action);
-#ifdef VANTREL_SECRET_SERVICE
-    if (!value) {
-        if (const std::optional<QString> missing = co_await _probe.missing())
-            throw StoreError::failed(action, *missing);
-    }
-#endif
+    if (!value)
+        co_await _confirmGone(key, action);
     co_return value;
 }
 
@@ -87,6 +108,9 @@ QCoro::Task<> KeychainCredentialStore::remove(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(_service);
     job->setKey(key);
-    // Removing what is not there is what the caller wanted anyway.
-    co_await _run(job, QStringLiteral("删除钥匙串条目"));
+    const QString action = QStringLiteral("删除钥匙串条目");
+    // Removing what is not there is what the caller wanted anyway; a sign-out
+    // that left the token behind would sign the user in again at the next start.
+    co_await _run(job, action);
+    co_await _confirmGone(key, action);
 }

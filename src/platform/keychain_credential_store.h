@@ -6,6 +6,7 @@
 #include "platform/credential_store.h"
 #ifdef VANTREL_SECRET_SERVICE
 #include "platform/secret_service_probe.h"
+#include "platform/secret_service_restarts.h"
 #endif
 
 #include <chrono>
@@ -15,9 +16,11 @@ class Job;
 }
 
 // The system keychain through QtKeychain: Keychain on macOS, Credential Manager on
-// Windows, the Secret Service on Linux. The plain-text fallback stays off. On
-// Linux an entry that is not found counts as "nothing stored" only when a Secret
-// Service with a default keyring is there; otherwise the read fails with why.
+// Windows, the Secret Service through libsecret on Linux (KWallet on Plasma). The
+// plain-text fallback stays off. Where the Secret Service is the store, an entry
+// that is not found counts as "nothing stored" only when the service is there and
+// holds no locked copy of it; otherwise the read fails with why, and so does a
+// removal that left the entry behind.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -40,10 +43,13 @@ private:
     // Runs the job to its end; a keychain that never answers becomes an error
     // instead of a start-up that waits for ever. Empty: the entry does not exist.
     QCoro::Task<std::optional<QString>> _run(QKeychain::Job *job, QString action);
+    // Throws when "not found" (or "removed") cannot be believed for `key`.
+    QCoro::Task<> _confirmGone(QString key, QString action);
 
     QString _service;
     std::chrono::milliseconds _timeout;
 #ifdef VANTREL_SECRET_SERVICE
     SecretServiceProbe _probe;
+    SecretServiceRestarts _restarts;
 #endif
 };

@@ -6,11 +6,7 @@
 #include "common/error_text.h"
 #include "common/logging_categories.h"
 #include "platform/desktop_url_opener.h"
-#ifdef VANTREL_SECRET_SERVICE
-#include "platform/secret_service_credential_store.h"
-#else
 #include "platform/keychain_credential_store.h"
-#endif
 #if defined(Q_OS_WIN)
 #include "platform/windows_run_key.h"
 #elif defined(Q_OS_MACOS)
@@ -39,11 +35,7 @@ void registerPlatformService(const char *service, const std::function<void()> &r
 
 std::shared_ptr<CredentialStore> systemCredentialStore(const QString &service)
 {
-#ifdef VANTREL_SECRET_SERVICE
-    return std::make_shared<SecretServiceCredentialStore>(service);
-#else
     return std::make_shared<KeychainCredentialStore>(service);
-#endif
 }
 
 void registerPlatformServices()

@@ -18,6 +18,5 @@ void registerPlatformServices();
 // vantrel.platform category, never an exception out of start-up.
 void registerPlatformService(const char *service, const std::function<void()> &registration);
 
-// The system's own store for secrets under `service`: the Secret Service where the
-// desktop has one, the system keychain elsewhere.
+// The system's own store for secrets under `service`, through QtKeychain.
 std::shared_ptr<CredentialStore> systemCredentialStore(const QString &service);

@@ -2,14 +2,23 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#ifdef VANTREL_SECRET_SERVICE
+#include "secret_service_entries.h"
+#endif
 
 #include "common/build_settings.h"
 #include "platform/keychain_credential_store.h"
+#include "platform/keychain_failure.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/store_error.h"
 #include "platform/store_names.h"
 
+#ifdef VANTREL_SECRET_SERVICE
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#endif
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -38,10 +47,17 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
         awaitTask(store.write(QStringLiteral("token"), secret));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(secret));
+        // A second write replaces the entry.
         awaitTask(store.write(QStringLiteral("token"), QString()));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(QString()));
+#ifdef VANTREL_SECRET_SERVICE
+        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 1);
+#endif
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
+#ifdef VANTREL_SECRET_SERVICE
+        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 0);
+#endif
         awaitTask(store.remove(QStringLiteral("token")));
     }
 
@@ -78,9 +94,6 @@ private Q_SLOTS:
     // a build for the development console never uses the release one's.
     void appUsesTheEntriesOfItsConsole()
     {
-#ifdef VANTREL_SECRET_SERVICE
-        QSKIP("the app speaks the Secret Service itself here");
-#endif
         registerPlatformServices();
         const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
         QVERIFY(store);
@@ -128,6 +141,7 @@ private Q_SLOTS:
     // read; that must not pass for a signed-out user with nothing stored.
     void missingSecretServiceIsNotNothingStored()
     {
+#ifdef VANTREL_SECRET_SERVICE
         if (qEnvironmentVariableIsSet("VANTREL_TEST_NO_KEYCHAIN"))
             QSKIP("no keychain in this run");
         const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
@@ -136,6 +150,72 @@ private Q_SLOTS:
                 QStringLiteral("org.vantrel.test.NoSecrets") + QUuid::createUuid().toString(QUuid::Id128)));
         QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
             QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（本会话中没有 Secret Service）"));
+#else
+        QSKIP("the Secret Service is the keychain on Linux only");
+#endif
+    }
+
+    // A keyring locked again after it was opened asks the user through its own
+    // prompt; one refused (here there is no one to show it to) is an error, never
+    // "nothing stored", and a sign-out it stopped is not reported as done. Run in
+    // a keyring of its own, since it locks it.
+    void lockedKeyringWhosePromptIsRefused()
+    {
+#ifdef VANTREL_SECRET_SERVICE
+        if (!qEnvironmentVariableIsSet("VANTREL_TEST_PRIVATE_KEYRING"))
+            QSKIP("runs only in a keyring of its own");
+        const QString service = QStringLiteral("Vantrel test ") + QUuid::createUuid().toString();
+        KeychainCredentialStore store(service);
+        awaitTask(store.write(QStringLiteral("token"), QStringLiteral("secret")));
+        QDBusMessage lock = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+            QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+            QStringLiteral("Lock"));
+        lock << QVariant::fromValue(
+            QList<QDBusObjectPath> { QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default")) });
+        QCOMPARE(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
+
+        QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(taskError<StoreError>(store.write(QStringLiteral("token"), QStringLiteral("other"))),
+            QStringLiteral("写入系统钥匙串失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(taskError<StoreError>(store.remove(QStringLiteral("token"))),
+            QStringLiteral("删除钥匙串条目失败：系统钥匙串已锁定，解锁被拒绝"));
+        QCOMPARE(secretServiceEntries(service, QStringLiteral("token")), 1);
+#else
+        QSKIP("the Secret Service is the keychain on Linux only");
+#endif
+    }
+
+    // What the user reads tells which of the four things happened, whatever words
+    // the keyring used.
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unlock refused") << int(QKeychain::AccessDenied)
+                                        << "Cannot create an item in a locked collection"
+                                        << "系统钥匙串已锁定，解锁被拒绝";
+        QTest::newRow("no backend") << int(QKeychain::NoBackendAvailable) << "No keychain service available"
+                                    << "没有可用的系统钥匙串";
+        QTest::newRow("exited mid-call")
+            << int(QKeychain::OtherError)
+            << "GDBus.Error:org.freedesktop.DBus.Error.NoReply: Message recipient disconnected from message bus "
+               "without replying"
+            << "系统钥匙串在应答前退出了";
+        QTest::newRow("connection dropped") << int(QKeychain::OtherError) << "The connection is closed"
+                                            << "系统钥匙串在应答前退出了";
+        QTest::newRow("no reason given") << int(QKeychain::OtherError) << "  "
+                                         << "系统钥匙串不可用";
+        QTest::newRow("its own reason") << int(QKeychain::OtherError) << "No such secret collection at path: /"
+                                        << "系统钥匙串不可用：No such secret collection at path: /";
+    }
+    void failureTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        QCOMPARE(KeychainFailure::reason(code, message), reason);
     }
 
     void unavailableKeychainFails()
@@ -146,10 +226,10 @@ private Q_SLOTS:
         const QString secret = QStringLiteral("clear-text-canary-") + QUuid::createUuid().toString(QUuid::Id128);
         QElapsedTimer clock;
         clock.start();
-        const QString error = taskError<StoreError>(store.read(QStringLiteral("token")));
-        QVERIFY2(!error.isEmpty(), "reading without a Secret Service must fail");
-        QVERIFY2(error.startsWith(QStringLiteral("读取系统钥匙串")), qPrintable(error));
-        QVERIFY(!taskError<StoreError>(store.write(QStringLiteral("token"), secret)).isEmpty());
+        QCOMPARE(taskError<StoreError>(store.read(QStringLiteral("token"))),
+            QStringLiteral("读取系统钥匙串失败：没有可用的系统钥匙串（无 D-Bus 会话总线）"));
+        QCOMPARE(taskError<StoreError>(store.write(QStringLiteral("token"), secret)),
+            QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串（无 D-Bus 会话总线）"));
         QVERIFY(clock.elapsed() < 10000);
         // Without a keychain the secret is refused, not kept in a plain file instead.
         QVERIFY(!taskError<StoreError>(store.read(QStringLiteral("token"))).isEmpty());
