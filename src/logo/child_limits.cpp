@@ -44,7 +44,8 @@ void limitChild()
     if (capAddressSpace)
         setHard(RLIMIT_AS, rlim_t(ChildLimits::addressSpaceBytes));
     // SIGXCPU at the soft limit, SIGKILL a second later if that was caught.
-    const rlimit processor { rlim_t(ChildLimits::processorTime.count()), rlim_t(ChildLimits::processorTime.count() + 1) };
+    const rlimit processor { rlim_t(ChildLimits::processorTime.count()),
+        rlim_t(ChildLimits::processorTime.count() + 1) };
     setrlimit(RLIMIT_CPU, &processor);
     setHard(RLIMIT_CORE, 0);
     setHard(RLIMIT_FSIZE, 0);

@@ -59,7 +59,8 @@ QImage decode(const QByteArray &bytes, QSize box)
         // A colour above its alpha is no premultiplied pixel: blending it would overflow.
         for (int x = 0; x < size.width(); ++x) {
             const int alpha = qAlpha(line[x]);
-            line[x] = qRgba(qMin(qRed(line[x]), alpha), qMin(qGreen(line[x]), alpha), qMin(qBlue(line[x]), alpha), alpha);
+            line[x]
+                = qRgba(qMin(qRed(line[x]), alpha), qMin(qGreen(line[x]), alpha), qMin(qBlue(line[x]), alpha), alpha);
         }
     }
     return image;

@@ -6,8 +6,8 @@
 #include "logo/child_limits.h"
 #include "logo/logo_frame.h"
 
-#include <QCoroProcess>
 #include <QCoreApplication>
+#include <QCoroProcess>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>

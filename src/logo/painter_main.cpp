@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -46,6 +47,15 @@ bool writeAll(const QByteArray &bytes)
         && std::fflush(stdout) == 0;
 }
 
+// Ends at once: nothing is left to tidy in a process that lives for one picture,
+// and exit handlers (a sanitizer's leak check among them) would need what the
+// sandbox has taken away.
+[[noreturn]] void end(int status)
+{
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -62,12 +72,12 @@ int main(int argc, char *argv[])
     const QGuiApplication app(argc, argv);
     LogoDrawing::prepare();
     if (!ChildSandbox::enter())
-        return 2;
+        end(2);
     const QByteArray input = readInput();
     if (input.size() > maxInput)
-        return 1;
+        end(1);
     const QImage picture = LogoDrawing::draw(input, box);
     if (picture.isNull())
-        return 1;
-    return writeAll(LogoFrame::encode(picture)) ? 0 : 1;
+        end(1);
+    end(writeAll(LogoFrame::encode(picture)) ? 0 : 1);
 }

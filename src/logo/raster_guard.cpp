@@ -18,8 +18,7 @@ bool pngIsTame(const QByteArray &bytes)
     constexpr qsizetype signature = 8;
     for (qsizetype at = signature; at + 8 <= bytes.size();) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
-        if (startsWith(bytes, at + 4, "tEXt") || startsWith(bytes, at + 4, "zTXt")
-            || startsWith(bytes, at + 4, "iTXt"))
+        if (startsWith(bytes, at + 4, "tEXt") || startsWith(bytes, at + 4, "zTXt") || startsWith(bytes, at + 4, "iTXt"))
             return false;
         if (startsWith(bytes, at + 4, "IEND"))
             return true;

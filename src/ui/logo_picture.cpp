@@ -8,8 +8,7 @@
 LogoPicture::LogoPicture(QImage pixels, bool isSvg)
     : _pixels(std::move(pixels))
     , _isSvg(isSvg)
-{
-}
+{ }
 
 QImage LogoPicture::rendered(QSize pixels) const
 {

@@ -189,7 +189,6 @@ void close(Tally &tally)
     tally.holdsUse.removeLast();
     tally.ids.removeLast();
 }
-
 }
 
 namespace SafeSvg {
