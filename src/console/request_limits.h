@@ -14,9 +14,9 @@
 struct RequestLimits {
     // Nothing moved for this long (no connection, no header, no byte): the request fails.
     std::chrono::milliseconds idleTimeout { std::chrono::seconds(30) };
+    // An answer known to be larger is refused before it is read whole.
+    qint64 maxBodyBytes = qint64 { 1024 } * 1024;
     // The whole request, however steadily it moves, fails past this; zero for none.
     // A body sent a byte at a time is never idle.
     std::chrono::milliseconds deadline { 0 };
-    // An answer known to be larger is refused before it is read whole.
-    qint64 maxBodyBytes = qint64 { 1024 } * 1024;
 };

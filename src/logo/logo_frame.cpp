@@ -44,7 +44,7 @@ QImage decode(const QByteArray &bytes, QSize box)
     // Compared before any arithmetic, so that a huge value cannot wrap around.
     if (width > quint32(maxSide) || height > quint32(maxSide))
         return {};
-    const QSize size(int(width), int(height));
+    const QSize size { int(width), int(height) };
     if (!fits(size, box))
         return {};
     const qsizetype row = qsizetype(width) * pixelBytes;

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool startsWith(const QByteArray &bytes, qsizetype at, const char *text)
+bool startsWith(const QByteArray &bytes, qsizetype at, QByteArrayView text)
 {
     return QByteArrayView(bytes).sliced(qMin(at, bytes.size())).startsWith(text);
 }
@@ -16,6 +16,10 @@ bool startsWith(const QByteArray &bytes, qsizetype at, const char *text)
 bool pngIsTame(const QByteArray &bytes)
 {
     constexpr qsizetype signature = 8;
+    // Every PNG starts with its 13-byte header chunk; anything else after the
+    // signature is some other document dressed as a PNG.
+    if (!startsWith(bytes, signature, QByteArrayView("\x00\x00\x00\x0DIHDR", 8)))
+        return false;
     for (qsizetype at = signature; at + 8 <= bytes.size();) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
         if (startsWith(bytes, at + 4, "tEXt") || startsWith(bytes, at + 4, "zTXt") || startsWith(bytes, at + 4, "iTXt"))

@@ -3,6 +3,7 @@
 
 #include "ui/safe_svg.h"
 
+#include "logo/raster_guard.h"
 #include "ui/raster_image.h"
 
 #include <QRegularExpression>
@@ -90,7 +91,8 @@ bool isPlainStyle(const QString &css)
 // it must be a raster image by its signature and by that guess, read as Qt reads
 // it (the base64 after the last "base64,"). Qt knows "data:" and "base64," only in
 // small letters, and takes anything else for a file name: so does this check.
-// Decoding is the logo painter's, in its own process.
+// Not even a header is decoded here (libpng inflates text chunks while it reads
+// one): decoding is the logo painter's, in its own process.
 bool isEmbeddedRaster(QStringView reference)
 {
     static const QRegularExpression form(
@@ -100,7 +102,7 @@ bool isEmbeddedRaster(QStringView reference)
         return false;
     const QString base64 = QStringLiteral("base64,");
     const QByteArray bytes = QByteArray::fromBase64(text.mid(text.lastIndexOf(base64) + base64.size()).toLatin1());
-    return RasterImage::isGuessedAsItsSignature(bytes);
+    return RasterImage::isGuessedAsItsSignature(bytes) && RasterGuard::isTame(bytes);
 }
 
 bool isKnownAttribute(const QXmlStreamAttribute &attribute)
@@ -134,8 +136,6 @@ bool isSafeElement(const QXmlStreamReader &xml, int depth)
             return false;
     }
     return true;
-}
-
 }
 
 // What the walk keeps count of over the whole document.
@@ -189,6 +189,7 @@ void close(Tally &tally)
     tally.holdsUse.removeLast();
     tally.ids.removeLast();
 }
+
 }
 
 namespace SafeSvg {

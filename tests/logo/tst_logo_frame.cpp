@@ -83,6 +83,7 @@ private Q_SLOTS:
         using namespace HostilePictures;
         QTest::newRow("png") << flatPng(16, 0xFF2563EB) << true;
         QTest::newRow("png with a text chunk") << pngWithTextChunks(1, 16) << false;
+        QTest::newRow("png signature before other text") << QByteArray("\x89PNG\r\n\x1a\n<svg/>") << false;
         QTest::newRow("gif screen at the cap") << gifWithScreen(RasterGuard::maxSide) << true;
         QTest::newRow("gif screen past the cap") << gifWithScreen(RasterGuard::maxSide + 1) << false;
         QTest::newRow("progressive jpeg") << jpegWithRepeatedScan(64, 0) << true;

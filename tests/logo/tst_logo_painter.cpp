@@ -37,6 +37,12 @@ bool near(QColor a, QColor b)
         && qAbs(a.alpha() - b.alpha()) < 12;
 }
 
+// Keeps Qt's renderer busy for half a minute: 250 uses of 250 uses of 250 rectangles.
+QByteArray runaway()
+{
+    return HostilePictures::svgUseFanOut(250, 3);
+}
+
 QByteArray encoded(int width, int height, const char *format)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -173,7 +179,7 @@ private Q_SLOTS:
         QFETCH(int, endsWithinMs);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(paint(HostilePictures::svgUseFanOut(56, 4), std::chrono::milliseconds(deadlineMs)).isNull());
+        QVERIFY(paint(runaway(), std::chrono::milliseconds(deadlineMs)).isNull());
         QVERIFY2(clock.elapsed() < endsWithinMs, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -187,7 +193,7 @@ private Q_SLOTS:
         const int inheritable = ::open(QFile::encodeName(kept.fileName()).constData(), O_RDONLY);
         QVERIFY(inheritable >= 0);
         const auto closeIt = qScopeGuard([&] { ::close(inheritable); });
-        auto running = LogoPainter::paint(HostilePictures::svgUseFanOut(56, 4), box, 10s);
+        auto running = LogoPainter::paint(runaway(), box, 10s);
         std::optional<qint64> pid;
         QTRY_VERIFY_WITH_TIMEOUT((pid = runningPainter()).has_value(), 5000);
         const QByteArray addressSpace = QByteArray::number(ChildLimits::addressSpaceBytes);
@@ -200,7 +206,10 @@ private Q_SLOTS:
         QCOMPARE(procLine(*pid, "status", "NoNewPrivs:"), QByteArray("NoNewPrivs: 1"));
         const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(*pid));
         for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
-            const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+            char link[256] = {};
+            const ssize_t length
+                = ::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), link, sizeof link - 1);
+            const QString target = QString::fromLocal8Bit(link, qMax<ssize_t>(0, length));
             // Its own event notifiers are fine; what came from the app or the disk is not.
             if (fd.toInt() > 2)
                 QVERIFY2(target.isEmpty() || target.startsWith(u"anon_inode:"), qPrintable(fd + u' ' + target));

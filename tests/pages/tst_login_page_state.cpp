@@ -95,6 +95,8 @@ void addHostileRows()
     row("SVG of many large-screen GIFs", "/logo.svg",
         logoAnswer(svgOfImages("data:image/gif;base64," + bigScreen.toBase64(), 32)));
     row("uses of uses", "/logo.svg", logoAnswer(svgUseFanOut(56, 4)));
+    // What this Qt's renderer spends the most on: it expands three levels of uses.
+    row("uses of uses, 250 by three levels", "/logo.svg", logoAnswer(svgUseFanOut(250, 3)));
     row("JPEG scan repeated", "/logo.jpg", logoAnswer(jpegWithRepeatedScan(2048, 1022715)));
     row("embedded image in capitals names a file", "/logo.svg",
         logoAnswer(svgOfImages(relativeDataPath().toLatin1(), 1)), "relative");
