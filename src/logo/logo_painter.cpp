@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 
 #if defined(Q_OS_LINUX)
 #include <dlfcn.h>
@@ -66,23 +66,19 @@ QCoro::Task<QImage> paint(QByteArray bytes, QSize box, std::chrono::milliseconds
             process.kill();
         }
     });
-    QTimer wallClock;
-    wallClock.setSingleShot(true);
-    QObject::connect(&wallClock, &QTimer::timeout, &process, &QProcess::kill);
-
+    // The wall clock, from the start: past it the painter is killed, whatever it does.
+    const QDeadlineTimer wallClock(deadline);
+    const auto left = [&] { return std::chrono::milliseconds(qMax<qint64>(1, wallClock.remainingTime())); };
     process.start();
-    wallClock.start(deadline);
-    if (!co_await qCoro(process).waitForStarted(deadline) || !ChildLimits::hold(process)) {
-        process.kill();
-        co_await qCoro(process).waitForFinished(deadline);
-        co_return QImage();
+    const bool started = co_await qCoro(process).waitForStarted(left()) && ChildLimits::hold(process);
+    if (started) {
+        process.write(bytes);
+        process.closeWriteChannel();
+        co_await qCoro(process).waitForFinished(left());
     }
-    process.write(bytes);
-    process.closeWriteChannel();
-    // The wall clock kills it; this wait only outlasts that.
-    co_await qCoro(process).waitForFinished(deadline * 2);
     if (process.state() != QProcess::NotRunning) {
         process.kill();
+        // SIGKILL cannot be ignored: this ends at once, and the process is reaped.
         co_await qCoro(process).waitForFinished(deadline);
         co_return QImage();
     }
