@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "hostile_pictures.h"
+#include "tick_gaps.h"
 #include "watched_path.h"
 
 #include "logo/child_limits.h"
@@ -177,10 +178,13 @@ private Q_SLOTS:
     {
         QFETCH(int, deadlineMs);
         QFETCH(int, endsWithinMs);
+        const TickGaps ticks;
         QElapsedTimer clock;
         clock.start();
         QVERIFY(paint(runaway(), std::chrono::milliseconds(deadlineMs)).isNull());
         QVERIFY2(clock.elapsed() < endsWithinMs, qPrintable(QString::number(clock.elapsed())));
+        // All the while the app's own thread went on.
+        QVERIFY2(ticks.longestMs() < 300, qPrintable(QString::number(ticks.longestMs())));
     }
 
     // What the kernel says of a painter at work: the limits, hard as soft; no file
