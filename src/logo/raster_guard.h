@@ -17,8 +17,9 @@ constexpr int maxSide = 2048;
 // Progressive JPEG encoders write about ten scans.
 constexpr int maxJpegScans = 16;
 
-// False for a PNG that does not start with its header chunk or has a text chunk, a GIF whose screen is wider or taller than
-// maxSide, a JPEG with more than maxJpegScans scans; true for anything else.
+// False for a PNG that does not start with its header chunk or has a text chunk,
+// a GIF whose screen is wider or taller than maxSide, a JPEG with more than
+// maxJpegScans scans; true for anything else.
 bool isTame(const QByteArray &bytes);
 // Every base64 image embedded in an SVG's text is tame.
 bool embeddedAreTame(const QByteArray &svg);
