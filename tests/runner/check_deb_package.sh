@@ -22,7 +22,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # From the linked libraries (the launcher and the app, the agent core), then the
 # QML modules the views import at run time.
-for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libssl3 libc6 \
+for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libssl3 libc6 libseccomp2 \
            qml6-module-qtquick-controls qml6-module-qtquick-layouts qt6-qpa-plugins; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
@@ -32,6 +32,8 @@ dpkg-deb -x "$deb" "$root"
 private=$(dirname "$(find "$root/usr/lib" -name libvantrel_app.so -print -quit)")
 [ "$(basename "$private")" = vantrel ] || fail "the app library is not in a private folder: $private"
 [ -f "$private/libvantrel.so" ] || fail "the agent core is not beside the app library"
+# The app starts the logo painter from its own library's folder.
+[ -x "$private/vantrel-logo-painter" ] || fail "the logo painter is not beside the app library"
 for f in usr/bin/vantrel \
          usr/share/applications/com.vantrel.Vantrel.desktop usr/share/metainfo/com.vantrel.Vantrel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/com.vantrel.Vantrel.svg \
