@@ -62,6 +62,12 @@ bool refuse(scmp_filter_ctx filter, int error, std::initializer_list<int> calls)
     return true;
 }
 
+// libseccomp's SCMP_A* macros are C compound literals.
+constexpr scmp_arg_cmp argument(unsigned index, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0)
+{
+    return scmp_arg_cmp { .arg = index, .op = op, .datum_a = a, .datum_b = b };
+}
+
 bool enterSeccomp(bool closeFileSystem)
 {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
@@ -79,10 +85,10 @@ bool enterSeccomp(bool closeFileSystem)
         && refuse(filter, ENOSYS, { SCMP_SYS(clone3) })
         // A thread, not a process.
         && seccomp_rule_add(
-               filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0))
+               filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1, argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0))
             == 0
         // Reading a limit passes; setting one does not.
-        && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(prlimit64), 1, SCMP_A2(SCMP_CMP_NE, 0)) == 0;
+        && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(prlimit64), 1, argument(2, SCMP_CMP_NE, 0)) == 0;
     if (closeFileSystem)
         built = built
             && refuse(filter, EPERM,

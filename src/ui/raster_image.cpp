@@ -8,14 +8,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace {
-
-// A logo is shown at 64 x 64; a few thousand pixels a side leaves room for any
-// real one, and keeps a small file that unpacks to gigabytes from being decoded.
-constexpr int maxSide = 2048;
-
-}
-
 namespace RasterImage {
 
 QByteArray formatOf(const QByteArray &bytes)
