@@ -23,8 +23,8 @@ constexpr int maxImages = 8;
 // A logo's text is a name, its style sheet a few rules: Qt lays out every
 // character of every text element again at each size it draws.
 constexpr qsizetype maxCharacters = 16 * 1024;
-// Many times what a detailed drawing has, far below what makes drawing slow.
-constexpr int maxElements = 20000;
+// Many times what a logo has, and a walk short enough for the UI thread.
+constexpr int maxElements = 5000;
 
 // What Qt's renderer draws, minus what fetches (fonts, media, scripts, links),
 // animates or embeds another document.

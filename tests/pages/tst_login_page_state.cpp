@@ -348,7 +348,11 @@ private Q_SLOTS:
         // and small: the decoding happened elsewhere.
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(ticks.longestMs() < 500, qPrintable(QString::number(ticks.longestMs())));
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory resident in its quarantine: growth means
+        // nothing in that build.
         QVERIFY2(memory.growth() < 16 * 1024 * 1024, qPrintable(QString::number(memory.growth())));
+#endif
         QCOMPARE(state->logoMode(), mode);
         QCOMPARE(onConsole ? _login.console->requestsTo(requested).size() : 0, fetches);
         // Nothing else was fetched: no redirect followed, no second try.

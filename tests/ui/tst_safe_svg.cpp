@@ -159,7 +159,7 @@ private Q_SLOTS:
             << svg("<text>" + QByteArray("<tspan>xx</tspan>").repeated(8 * 1024 + 1) + "</text>") << false;
         QTest::newRow("indentation is no text")
             << svg(QByteArray("\n    <rect width=\"1\" height=\"1\"/>").repeated(4000)) << true;
-        QTest::newRow("more elements than a drawing has") << svg(QByteArray("<g/>").repeated(20000)) << false;
+        QTest::newRow("more elements than a drawing has") << svg(QByteArray("<g/>").repeated(5000)) << false;
     }
     void walk()
     {
