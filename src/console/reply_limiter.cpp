@@ -39,8 +39,14 @@ ReplyLimiter::ReplyLimiter(QNetworkReply *reply, RequestLimits limits)
     });
     connect(reply, &QNetworkReply::readyRead, this, &ReplyLimiter::_takeIn);
     connect(reply, &QNetworkReply::finished, &_idle, &QTimer::stop);
-    if (!reply->isFinished())
+    _deadline.setSingleShot(true);
+    connect(&_deadline, &QTimer::timeout, this, [this] { _abort(Breach::TimedOut); });
+    connect(reply, &QNetworkReply::finished, &_deadline, &QTimer::stop);
+    if (!reply->isFinished()) {
         _idle.start(_limits.idleTimeout);
+        if (_limits.deadline.count() > 0)
+            _deadline.start(_limits.deadline);
+    }
 }
 
 void ReplyLimiter::_progressed()
@@ -75,5 +81,6 @@ void ReplyLimiter::_abort(Breach breach)
         return;
     _breach = breach;
     _idle.stop();
+    _deadline.stop();
     _reply->abort();
 }

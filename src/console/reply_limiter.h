@@ -12,9 +12,9 @@
 class QNetworkReply;
 
 // Holds one reply to its limits: aborts it when nothing has moved for the idle
-// time-out, or as soon as its answer is known to exceed the size cap (by its
-// Content-Length, by what has arrived, by what waits to be read). The reply then
-// finishes as cancelled and `breach()` says why.
+// time-out, when its whole deadline (if any) has passed, or as soon as its answer is known to exceed the size cap (by
+// its Content-Length, by what has arrived, by what waits to be read). The reply then finishes as cancelled and
+// `breach()` says why.
 //
 // The body is taken in as it arrives, from a read buffer of bounded size: Qt's
 // HTTP thread otherwise reads on without limit, and while its pieces come faster
@@ -42,6 +42,7 @@ private:
     QNetworkReply *_reply;
     RequestLimits _limits;
     QTimer _idle;
+    QTimer _deadline;
     QByteArray _body;
     Breach _breach = Breach::None;
 };

@@ -16,4 +16,7 @@ struct RequestLimits {
     std::chrono::milliseconds idleTimeout { std::chrono::seconds(30) };
     // An answer known to be larger is refused before it is read whole.
     qint64 maxBodyBytes = qint64 { 1024 } * 1024;
+    // The whole request, however steadily it moves, fails past this; zero for none.
+    // A body sent a byte at a time is never idle.
+    std::chrono::milliseconds deadline { 0 };
 };

@@ -171,7 +171,7 @@ QCoro::Task<> LoginPageState::_loadLogo()
     if (url.isEmpty() || !LogoFetcher::mayFetch(url, _consoleUrl()))
         co_return;
     // Whatever the address ends in: what the logo is comes from its bytes.
-    LogoPicture logo = co_await LogoFetcher::fetch(LogoFetcher::webUrl(url));
+    LogoPicture logo = co_await LogoFetcher::fetch(LogoFetcher::webUrl(url), _logoDeadline);
     if (!self)
         co_return;
     if (logo.isNull())

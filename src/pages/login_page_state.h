@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "pages/logo_fetcher.h"
 #include "pages/site_config.h"
 #include "ui/logo_picture.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 
 class ApiService;
@@ -147,4 +149,6 @@ private:
     SiteConfig _siteConfig;
     LogoPicture _logo;
     bool _logoFailed = false;
+    // How long the logo's transfer may take in all.
+    std::chrono::milliseconds _logoDeadline = LogoFetcher::transferDeadline;
 };

@@ -3,16 +3,15 @@
 
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QMetaType>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
-// A picture from outside that may be drawn: a raster image decoded by the format
-// its first bytes name, or an SVG that passed SafeSvg's walk and that Qt's
-// renderer can draw. What it is comes from the bytes alone, never from an address
-// or a Content-Type. A picture made any other way is null and draws nothing.
+// A picture from outside as it may be drawn: pixels that the logo painter drew in
+// its own process (LogoPainter), and whether they came from an SVG or a raster
+// image. The app itself never decodes the bytes. A picture made any other way is
+// null and draws nothing.
 class LogoPicture
 {
     Q_GADGET
@@ -20,26 +19,23 @@ class LogoPicture
 
 public:
     LogoPicture() = default;
-    // Null when the bytes are neither.
-    static LogoPicture fromBytes(const QByteArray &bytes);
+    LogoPicture(QImage pixels, bool isSvg);
 
-    bool isNull() const { return _raster.isNull() && _svg.isEmpty(); }
-    bool isSvg() const { return !_svg.isEmpty(); }
-    // The SVG text as it passed the walk; empty for a raster image.
-    const QByteArray &svg() const { return _svg; }
-    // The picture's own size, whose proportions the drawing keeps.
-    QSizeF size() const { return _size; }
-    // The picture scaled to exactly these pixels, on transparency.
+    bool isNull() const { return _pixels.isNull(); }
+    bool isSvg() const { return _isSvg && !isNull(); }
+    // The size it was drawn at, whose proportions the drawing keeps.
+    QSizeF size() const { return _pixels.size(); }
+    // The pixels scaled to exactly this size (the same pixels at the size they
+    // were drawn at), on transparency.
     QImage rendered(QSize pixels) const;
 
     friend bool operator==(const LogoPicture &a, const LogoPicture &b)
     {
-        return a._svg == b._svg && a._raster.cacheKey() == b._raster.cacheKey();
+        return a._isSvg == b._isSvg && a._pixels.cacheKey() == b._pixels.cacheKey();
     }
 
 private:
-    QImage _raster;
-    QByteArray _svg;
-    QSizeF _size;
+    QImage _pixels;
+    bool _isSvg = false;
 };
 Q_DECLARE_METATYPE(LogoPicture)

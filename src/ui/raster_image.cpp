@@ -3,16 +3,10 @@
 
 #include "ui/raster_image.h"
 
+#include "logo/raster_guard.h"
+
 #include <QBuffer>
 #include <QImageReader>
-
-namespace {
-
-// A logo is shown at 64 x 64; a few thousand pixels a side leaves room for any
-// real one, and keeps a small file that unpacks to gigabytes from being decoded.
-constexpr int maxSide = 4096;
-
-}
 
 namespace RasterImage {
 
@@ -42,7 +36,7 @@ QImage decode(const QByteArray &bytes)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
+    if (!size.isValid() || size.width() > RasterGuard::maxSide || size.height() > RasterGuard::maxSide)
         return {};
     return reader.read();
 }

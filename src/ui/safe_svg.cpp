@@ -3,6 +3,7 @@
 
 #include "ui/safe_svg.h"
 
+#include "logo/raster_guard.h"
 #include "ui/raster_image.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,13 @@ const QString xmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespac
 
 // Deep enough for any drawing; Qt's renderer recurses through the groups.
 constexpr int maxDepth = 64;
+// Each its own decode and copy in the renderer; a logo has one or two.
+constexpr int maxImages = 8;
+// A logo's text is a name, its style sheet a few rules: Qt lays out every
+// character of every text element again at each size it draws.
+constexpr qsizetype maxCharacters = 16 * 1024;
+// Many times what a logo has, and a walk short enough for the UI thread.
+constexpr int maxElements = 5000;
 
 // What Qt's renderer draws, minus what fetches (fonts, media, scripts, links),
 // animates or embeds another document.
@@ -80,19 +88,21 @@ bool isPlainStyle(const QString &css)
 }
 
 // Qt's renderer decodes an embedded image by guessing its format from its bytes:
-// it must be a whole raster image by its signature and by that guess, read as Qt
-// reads it (the base64 after the last "base64,").
+// it must be a raster image by its signature and by that guess, read as Qt reads
+// it (the base64 after the last "base64,"). Qt knows "data:" and "base64," only in
+// small letters, and takes anything else for a file name: so does this check.
+// Not even a header is decoded here (libpng inflates text chunks while it reads
+// one): decoding is the logo painter's, in its own process.
 bool isEmbeddedRaster(QStringView reference)
 {
     static const QRegularExpression form(
-        QStringLiteral(R"(^data:image/(png|jpeg|gif|bmp|webp);base64,[A-Za-z0-9+/=\s]*$)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(^data:image/(png|jpeg|gif|bmp|webp);base64,[A-Za-z0-9+/=\s]*$)"));
     const QString text = reference.trimmed().toString();
     if (!form.match(text).hasMatch())
         return false;
     const QString base64 = QStringLiteral("base64,");
     const QByteArray bytes = QByteArray::fromBase64(text.mid(text.lastIndexOf(base64) + base64.size()).toLatin1());
-    return RasterImage::isGuessedAsItsSignature(bytes) && !RasterImage::decode(bytes).isNull();
+    return RasterImage::isGuessedAsItsSignature(bytes) && RasterGuard::isTame(bytes);
 }
 
 bool isKnownAttribute(const QXmlStreamAttribute &attribute)
@@ -128,6 +138,58 @@ bool isSafeElement(const QXmlStreamReader &xml, int depth)
     return true;
 }
 
+// What the walk keeps count of over the whole document.
+struct Tally {
+    QList<QString> open; // the names of the elements around the current token
+    QList<bool> holdsUse; // per open element: a <use> is inside it (or it is one)
+    QList<QString> ids; // per open element, its id
+    QSet<QString> idsHoldingUse;
+    QSet<QString> useTargets;
+    int elements = 0;
+    int images = 0;
+    qsizetype characters = 0;
+};
+
+// One element start: refused inside a style sheet, past a cap, or by its own name
+// and attributes.
+bool admit(const QXmlStreamReader &xml, Tally &tally, bool seenRoot)
+{
+    if ((tally.open.isEmpty() && seenRoot) || tally.open.size() >= maxDepth || ++tally.elements > maxElements)
+        return false;
+    // Qt's renderer reads the text of a <style> with its children's, which a walk
+    // reading only the style's own text would not check.
+    if (!tally.open.isEmpty() && tally.open.last() == u"style")
+        return false;
+    if (!isSafeElement(xml, int(tally.open.size())))
+        return false;
+    const QString name = xml.name().toString();
+    if (name == u"image" && ++tally.images > maxImages)
+        return false;
+    const bool isUse = name == u"use";
+    if (isUse) {
+        // A use of a use multiplies at each level: refused whatever the depth.
+        for (bool &holds : tally.holdsUse)
+            holds = true;
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            if (attribute.name() == u"href")
+                tally.useTargets.insert(attribute.value().trimmed().sliced(1).toString());
+        }
+    }
+    tally.open.append(name);
+    tally.holdsUse.append(isUse);
+    tally.ids.append(xml.attributes().value(QStringLiteral("id")).trimmed().toString());
+    return true;
+}
+
+void close(Tally &tally)
+{
+    if (tally.holdsUse.last() && !tally.ids.last().isEmpty())
+        tally.idsHoldingUse.insert(tally.ids.last());
+    tally.open.removeLast();
+    tally.holdsUse.removeLast();
+    tally.ids.removeLast();
+}
+
 }
 
 namespace SafeSvg {
@@ -135,21 +197,23 @@ namespace SafeSvg {
 bool isSafe(const QByteArray &svg)
 {
     QXmlStreamReader xml(svg);
-    QList<QString> open; // the names of the elements around the current token
+    Tally tally;
     bool seenRoot = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if ((open.isEmpty() && seenRoot) || open.size() >= maxDepth || !isSafeElement(xml, int(open.size())))
+            if (!admit(xml, tally, seenRoot))
                 return false;
             seenRoot = true;
-            open.append(xml.name().toString());
             break;
         case QXmlStreamReader::EndElement:
-            open.removeLast();
+            close(tally);
             break;
         case QXmlStreamReader::Characters:
-            if (!open.isEmpty() && open.last() == u"style" && !isPlainStyle(xml.text().toString()))
+            // Indentation between elements is no text to lay out.
+            if (!xml.isWhitespace() && (tally.characters += xml.text().size()) > maxCharacters)
+                return false;
+            if (!tally.open.isEmpty() && tally.open.last() == u"style" && !isPlainStyle(xml.text().toString()))
                 return false;
             break;
         case QXmlStreamReader::StartDocument:
@@ -164,7 +228,7 @@ bool isSafe(const QByteArray &svg)
             return false;
         }
     }
-    return seenRoot && !xml.hasError();
+    return seenRoot && !xml.hasError() && !tally.useTargets.intersects(tally.idsHoldingUse);
 }
 
 }

@@ -4,21 +4,29 @@
 #include "await_task.h"
 #include "fake_console.h"
 #include "fake_stores.h"
+#include "hostile_pictures.h"
 #include "login_console.h"
+#include "peak_memory.h"
+#include "tick_gaps.h"
 #include "watched_path.h"
 
 #include "console/api_service.h"
 #include "pages/login_page_state.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -37,12 +45,7 @@ ScriptedAnswer logoAnswer(QByteArray body, int status = 200)
     return ScriptedAnswer { status, { "Content-Type: image/svg+xml" }, std::move(body) };
 }
 
-QByteArray svgAround(const QByteArray &content)
-{
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
-           "height=\"8\">"
-        + content + "</svg>";
-}
+using HostilePictures::svgAround;
 
 QByteArray svgWithImage(const QByteArray &href)
 {
@@ -67,6 +70,52 @@ QByteArray encoded(const QColor &colour, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// An embedded PNG's address as QtSvg would take it for a file name: "DATA:" is
+// not "data:" to it.
+QString relativeDataPath()
+{
+    return QStringLiteral("DATA:image/png;base64,")
+        + QString::fromLatin1(HostilePictures::flatPng(1, 0xFFDC2626).toBase64());
+}
+
+// The bodies that took the app down when it decoded logos itself, as rows of the
+// logo table: each must end in the placeholder.
+void addHostileRows()
+{
+    using namespace HostilePictures;
+    const auto row = [](const char *name, const QString &path, const ScriptedAnswer &answer, const char *local = "",
+                         int fetches = 1) {
+        QTest::newRow(name) << path << answer << QString::fromLatin1(local) << QStringLiteral("placeholder") << fetches;
+    };
+    const QByteArray bigScreen = gifWithScreen(5792);
+    row("PNG text chunks inflating to megabytes", "/logo.png", logoAnswer(pngWithTextChunks(133, 1036827)));
+    row("GIF screen larger than its frame", "/logo.gif", logoAnswer(bigScreen));
+    row("SVG of many large-screen GIFs", "/logo.svg",
+        logoAnswer(svgOfImages("data:image/gif;base64," + bigScreen.toBase64(), 32)));
+    row("uses of uses", "/logo.svg", logoAnswer(svgUseFanOut(56, 4)));
+    // What this Qt's renderer spends the most on: it expands three levels of uses.
+    row("uses of uses, 250 by three levels", "/logo.svg", logoAnswer(svgUseFanOut(250, 3)));
+    row("JPEG scan repeated", "/logo.jpg", logoAnswer(jpegWithRepeatedScan(2048, 1022715)));
+    row("embedded image in capitals names a file", "/logo.svg",
+        logoAnswer(svgOfImages(relativeDataPath().toLatin1(), 1)), "relative");
+    row("many text spans", "/logo.svg",
+        logoAnswer(svgAround("<text>" + QByteArray("<tspan>x</tspan>").repeated(60000) + "</text>")));
+    row("empty text spans", "/logo.svg",
+        logoAnswer(svgAround("<text>" + QByteArray("<tspan/>").repeated(60000) + "</text>")));
+    row("text area of 900 KB", "/logo.svg",
+        logoAnswer(svgAround("<textArea width=\"8\" height=\"8\">" + QByteArray(900 * 1024, 'x') + "</textArea>")));
+    row("16-bit PNG of 4096 a side", "/logo.png", logoAnswer(sixteenBitPng(4096)));
+    row("style sheet inside a child of style", "/logo.svg",
+        logoAnswer(svgAround("<style><desc>@import url(x.css); .a{fill:blue}</desc></style>"
+                             "<rect class=\"a\" width=\"8\" height=\"8\"/>")));
+    row("body a byte at a time", "/logo.svg",
+        ScriptedAnswer { 200, {}, QByteArray(logoSvg).append(QByteArray(4096, ' ')), ScriptedAnswer::Delivery::Trickle,
+            std::chrono::milliseconds(20) });
+    // Answered with a challenge, should a request go out.
+    row("user name and password in the address", "http://admin:hunter2@@CONSOLE@/logo.png",
+        ScriptedAnswer { 401, { "WWW-Authenticate: Basic realm=\"lan\"" }, {} }, "", 0);
 }
 
 }
@@ -161,7 +210,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("logoPath"); // appended to the console's URL unless it has a scheme
         QTest::addColumn<ScriptedAnswer>("answer"); // "@LOCAL@" in its body: the local file's path
-        QTest::addColumn<QString>("local"); // "png" or "fifo": a local file the logo must not open
+        // "png" or "fifo": a local file the logo must not open; "relative": a PNG at the
+        // path "@LOCAL@" names, made in the working folder
+        QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("fetches");
         const QByteArray png = encoded(Qt::blue, "png");
@@ -236,6 +287,7 @@ private Q_SLOTS:
         QTest::newRow("endless chunked body")
             << "/logo.svg" << ScriptedAnswer::endlessChunked(svgAround({}).chopped(6)) << ""
             << "placeholder" << 1;
+        addHostileRows();
         QTest::newRow("request fails") << "http://127.0.0.1:1/logo.svg" << ScriptedAnswer {} << ""
                                        << "placeholder" << 0;
         QTest::newRow("file scheme") << "file:///etc/logo.svg" << ScriptedAnswer {} << ""
@@ -256,13 +308,22 @@ private Q_SLOTS:
         QFETCH(int, fetches);
         QTemporaryDir dir;
         std::unique_ptr<WatchedPath> file;
-        if (!local.isEmpty()) {
+        const QString workingFolder = QDir::currentPath();
+        if (local == u"relative") {
+            // Where a renderer that took the address for a file name would look.
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(relativeDataPath())).path()));
+            QVERIFY(QDir::setCurrent(dir.path()));
+            file = std::make_unique<WatchedPath>(dir.filePath(relativeDataPath()), WatchedPath::Kind::Png);
+        } else if (!local.isEmpty()) {
             file = std::make_unique<WatchedPath>(dir.filePath(QStringLiteral("logo.png")),
                 local == u"fifo" ? WatchedPath::Kind::Fifo : WatchedPath::Kind::Png);
             answer.body = withLocalPath(answer.body, file->path());
         }
-        const bool onConsole = logoPath.startsWith(u'/');
-        const QString url = onConsole ? _login.console->url() + logoPath : logoPath;
+        const auto backHome = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+        const QString url = logoPath.startsWith(u'/')
+            ? _login.console->url() + logoPath
+            : QString(logoPath).replace(QStringLiteral("@CONSOLE@"), QUrl(_login.console->url()).authority());
+        const bool onConsole = QUrl(url).port() == QUrl(_login.console->url()).port();
         // The path as it goes out: the address is read tolerantly, a space sent as %20.
         const QByteArray requested
             = QUrl(url, QUrl::TolerantMode).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
@@ -276,18 +337,35 @@ private Q_SLOTS:
                     Json { { "LOGO_URL", url.isEmpty() ? Json() : Json(url.toStdString()) } }.dump())));
 
         auto state = makeState();
+        // A body sent a byte at a time meets the whole-transfer deadline within the row.
+        state->_logoDeadline = std::chrono::milliseconds(1500);
+        const PeakMemory memory;
+        const TickGaps ticks;
+        QElapsedTimer clock;
+        clock.start();
         awaitTask(state->_loadSiteConfig());
+        // Whatever the body did to a decoder, the app decided soon, stayed responsive
+        // and small: the decoding happened elsewhere.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(ticks.longestMs() < 500, qPrintable(QString::number(ticks.longestMs())));
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory resident in its quarantine: growth means
+        // nothing in that build.
+        QVERIFY2(memory.growth() < 16 * 1024 * 1024, qPrintable(QString::number(memory.growth())));
+#endif
         QCOMPARE(state->logoMode(), mode);
         QCOMPARE(onConsole ? _login.console->requestsTo(requested).size() : 0, fetches);
         // Nothing else was fetched: no redirect followed, no second try.
         QCOMPARE(_login.console->requests().size(), 1 + fetches);
-        QCOMPARE(state->logo().svg(), mode == u"svg" ? answer.body : QByteArray());
+        QCOMPARE(state->logo().isSvg(), mode == u"svg");
         QCOMPARE(state->logo().isNull(), mode == u"placeholder");
         if (file)
             QCOMPARE(file->whyOpened(), QString());
         // An endless answer was cut off near the cap, not read on and on.
         QVERIFY2(_login.console->streamedBytes() < 8 * 1024 * 1024,
             qPrintable(QString::number(_login.console->streamedBytes())));
+        for (const RecordedRequest &request : _login.console->requests())
+            QVERIFY(!request.hasHeader("Authorization"));
         if (fetches > 0) {
             const RecordedRequest fetch = _login.console->requestsTo(requested).first();
             QCOMPARE(fetch.method, QByteArray("GET"));

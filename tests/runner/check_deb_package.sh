@@ -20,9 +20,10 @@ deb="$work/out/$name"
 [ "$(dpkg-deb -f "$deb" Package)" = vantrel ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-# From the linked libraries (the launcher and the app with its libcrypto, the agent
-# core with libcurl), then the QML modules the views import at run time.
-for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libssl3 libcurl4 libc6 \
+# From the linked libraries (the launcher, the app with the logo painter's
+# libseccomp, the agent core with libcurl), then the QML modules the views import
+# at run time.
+for dep in libqt6core6 libqt6gui6 libqt6quick6 libqt6network6 libqt6dbus6 libqcoro6network0 libcurl4 libc6 libseccomp2 \
            qml6-module-qtquick-controls qml6-module-qtquick-layouts qt6-qpa-plugins qt6-wayland; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
@@ -32,6 +33,8 @@ dpkg-deb -x "$deb" "$root"
 private=$(dirname "$(find "$root/usr/lib" -name libvantrel_app.so -print -quit)")
 [ "$(basename "$private")" = vantrel ] || fail "the app library is not in a private folder: $private"
 [ -f "$private/libvantrel.so" ] || fail "the agent core is not beside the app library"
+# The app starts the logo painter from its own library's folder.
+[ -x "$private/vantrel-logo-painter" ] || fail "the logo painter is not beside the app library"
 for f in usr/bin/vantrel \
          usr/share/applications/com.vantrel.Vantrel.desktop usr/share/metainfo/com.vantrel.Vantrel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/com.vantrel.Vantrel.svg \

@@ -123,6 +123,43 @@ private Q_SLOTS:
                                      << false;
         QTest::newRow("groups a drawing may have")
             << svg(QByteArray("<g>").repeated(20) + QByteArray("</g>").repeated(20)) << true;
+
+        // Qt's renderer knows "data:" and "base64," in small letters only, and opens
+        // any other spelling as a file name.
+        QTest::newRow("data in capitals") << image("DATA:image/png;base64," + pngBase64) << false;
+        QTest::newRow("data in mixed case") << image("Data:image/png;base64," + pngBase64) << false;
+        QTest::newRow("base64 in capitals") << image("data:image/png;BASE64," + pngBase64) << false;
+        QTest::newRow("type in capitals") << image("data:IMAGE/PNG;base64," + pngBase64) << false;
+        // The renderer reads the text of a style's children as style sheet too.
+        QTest::newRow("element inside style")
+            << svg("<style><desc>@import url(x.css); .a{fill:blue}</desc></style>") << false;
+        QTest::newRow("harmless element inside style") << svg("<style><desc>.a{fill:blue}</desc></style>") << false;
+        // A use of something holding a use multiplies the drawing at each level.
+        const QByteArray rect = "<rect id=\"r\" width=\"1\" height=\"1\"/>";
+        QTest::newRow("use of a group") << svg("<defs><g id=\"a\">" + rect
+            + "</g></defs><use xlink:href=\"#a\"/>"
+              "<use xlink:href=\"#a\"/>")
+                                        << true;
+        QTest::newRow("use of a use") << svg("<defs>" + rect
+            + "<use id=\"a\" xlink:href=\"#r\"/></defs>"
+              "<use xlink:href=\"#a\"/>")
+                                      << false;
+        QTest::newRow("use of a group holding a use, defined later")
+            << svg("<use xlink:href=\" #b\"/><defs>" + rect + "<g id=\"b\"><g><use xlink:href=\"#r\"/></g></g></defs>")
+            << false;
+        QTest::newRow("use of a use by plain href")
+            << svg("<defs>" + rect + "<use id=\"a\" href=\"#r\"/></defs><use href=\"#a\"/>") << false;
+        const QByteArray embedded = "<image xlink:href=\"data:image/png;base64," + pngBase64 + "\" width=\"8\"/>";
+        QTest::newRow("eight images") << svg(embedded.repeated(8)) << true;
+        QTest::newRow("nine images") << svg(embedded.repeated(9)) << false;
+        QTest::newRow("text a logo may have") << svg("<text>" + QByteArray(16 * 1024, 'x') + "</text>") << true;
+        QTest::newRow("more text than a logo has")
+            << svg("<text>" + QByteArray(16 * 1024 + 1, 'x') + "</text>") << false;
+        QTest::newRow("text spread over spans")
+            << svg("<text>" + QByteArray("<tspan>xx</tspan>").repeated(8 * 1024 + 1) + "</text>") << false;
+        QTest::newRow("indentation is no text")
+            << svg(QByteArray("\n    <rect width=\"1\" height=\"1\"/>").repeated(4000)) << true;
+        QTest::newRow("more elements than a drawing has") << svg(QByteArray("<g/>").repeated(5000)) << false;
     }
     void walk()
     {
