@@ -67,7 +67,8 @@ HeartbeatClient::HeartbeatClient(
         curl_slist* list = curl_slist_append(headers_.get(), header.c_str());
         if (list == nullptr)
             throw std::runtime_error("无法初始化网络组件");
-        headers_.release();
+        // The list returned starts with the old head: it takes over, without a second owner.
+        static_cast<void>(headers_.release());
         headers_.reset(list);
     }
     tls_ = url.size() >= 6 && (url[4] == 's' || url[4] == 'S');
