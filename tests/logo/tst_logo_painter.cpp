@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(paint(runaway(), std::chrono::milliseconds(deadlineMs)).isNull());
         QVERIFY2(clock.elapsed() < endsWithinMs, qPrintable(QString::number(clock.elapsed())));
         // All the while the app's own thread went on.
-        QVERIFY2(ticks.longestMs() < 300, qPrintable(QString::number(ticks.longestMs())));
+        QVERIFY2(ticks.longestMs() < TickGaps::responsiveMs(300), qPrintable(QString::number(ticks.longestMs())));
     }
 
     // What the kernel says of a painter at work: the limits, hard as soft; no file

@@ -347,7 +347,7 @@ private Q_SLOTS:
         // Whatever the body did to a decoder, the app decided soon, stayed responsive
         // and small: the decoding happened elsewhere.
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(ticks.longestMs() < 500, qPrintable(QString::number(ticks.longestMs())));
+        QVERIFY2(ticks.longestMs() < TickGaps::responsiveMs(500), qPrintable(QString::number(ticks.longestMs())));
 #if !defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer keeps freed memory resident in its quarantine: growth means
         // nothing in that build.
