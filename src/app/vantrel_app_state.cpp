@@ -11,6 +11,8 @@
 #include "platform/platform_services.h"
 
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 const QString stopFailedText = QStringLiteral("无法停止代理");
@@ -52,6 +54,34 @@ void VantrelAppState::componentComplete()
     runDetached("start-up", _init());
 }
 
+void VantrelAppState::_openAgentCoreIfClosed()
+{
+    if (_agentService || !_agentCoreError.isEmpty())
+        return;
+    _agentService = _openAgentCore();
+}
+
+bool VantrelAppState::_openAgentCoreOnceDrawn()
+{
+    // The library and what it links take tens of milliseconds to load: the login
+    // screen is drawn first. A window that draws nothing (started hidden, into the
+    // tray) has no frame to wait for.
+    const auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window || !window->isVisible())
+        return false;
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (_agentService || !_agentCoreError.isEmpty())
+                return;
+            _openAgentCoreIfClosed();
+            Q_EMIT stateChanged();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    return true;
+}
+
 void VantrelAppState::setHomeInView(bool inView)
 {
     if (_homeInView == inView)
@@ -75,7 +105,8 @@ void VantrelAppState::retryAgentCore()
 {
     if (_agentService)
         return;
-    _agentService = _openAgentCore();
+    _agentCoreError.clear();
+    _openAgentCoreIfClosed();
     Q_EMIT stateChanged();
 }
 
@@ -92,6 +123,9 @@ QCoro::Task<> VantrelAppState::_init()
         const bool signedIn = co_await _apiService.hasAuth();
         if (!self)
             co_return;
+        // The home screen shows the agent: its core opens while the loading view is up.
+        if (signedIn || !_openAgentCoreOnceDrawn())
+            _openAgentCoreIfClosed();
         _initialized = true;
         _loggedIn = signedIn;
     } catch (...) {
@@ -106,6 +140,7 @@ void VantrelAppState::_onLoginSuccess()
 {
     // The token has been stored by now; the home screen may show the previous
     // configuration until the reload notifies.
+    _openAgentCoreIfClosed();
     if (_agentService)
         runDetached("VantrelAppState::_onLoginSuccess", _agentService->reloadConfig());
     _loggedIn = true;

@@ -15,7 +15,8 @@
 
 // The root of all screens: owns the process's two services, reads the stored
 // sign-in once at start-up, then is either signed out or signed in and switches
-// between the two on sign-in and sign-out.
+// between the two on sign-in and sign-out. The agent core is opened once the
+// sign-in is read: before the home screen, or after the login screen's first frame.
 class VantrelAppState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     QString agentCoreFile() const { return _agentCoreFile; }
     QString agentCoreReason() const { return _agentCoreReason; }
     ApiService *apiService() { return &_apiService; }
-    // Null only while agentCoreError() is set.
+    // Null until the stored sign-in has been read, and while agentCoreError() is set.
     AgentService *agentService() { return _agentService.get(); }
     bool homeInView() const { return _homeInView; }
     void setHomeInView(bool inView);
@@ -79,15 +80,15 @@ private:
     QCoro::Task<> _init();
     QCoro::Task<> _onLogout();
     std::unique_ptr<AgentService> _openAgentCore();
+    void _openAgentCoreIfClosed();
+    // Opens the core after the window's next frame; false when no frame is coming.
+    bool _openAgentCoreOnceDrawn();
     void _stopForSignOut();
 
-    // Declared in the order of construction: the agent service comes before the
-    // console client, so that its first configuration load (the stored node
-    // identifier and token) runs while the sign-in is read.
     QString _agentCoreError;
     QString _agentCoreFile;
     QString _agentCoreReason;
-    std::unique_ptr<AgentService> _agentService = _openAgentCore();
+    std::unique_ptr<AgentService> _agentService;
     ApiService _apiService;
     bool _initialized = false;
     bool _loggedIn = false;

@@ -103,6 +103,28 @@ private Q_SLOTS:
 #endif
     }
 
+    // The agent core and its libraries take tens of milliseconds to load: a signed-out
+    // start draws the login screen first.
+    void agentCoreOpensAfterTheLoginScreensFirstFrame()
+    {
+        load();
+        auto *state = find("vantrelApp")->property("state").value<VantrelAppState *>();
+        bool drawn = false;
+        bool drawnWithoutCore = false;
+        connect(
+            window(), &QQuickWindow::frameSwapped, this,
+            [&] {
+                if (drawn || !find("signedOutView"))
+                    return;
+                drawn = true;
+                drawnWithoutCore = !state->agentService();
+            },
+            Qt::DirectConnection);
+        QTRY_VERIFY(drawn);
+        QVERIFY(drawnWithoutCore);
+        QTRY_VERIFY(state->agentService());
+    }
+
     void titleAndLoadingViewShownOnce()
     {
         FakePlatform &platform = *_platform;
@@ -131,7 +153,8 @@ private Q_SLOTS:
         FakeCore::dropAgentCore();
         FakeCore::useAsAgentCore("libvantrel_absent_core.so");
         load();
-        QVERIFY(find("agentCoreErrorView"));
+        // After the login screen has been drawn.
+        QTRY_VERIFY(find("agentCoreErrorView"));
         // The title says it once; below it the file, then the loader's own reason.
         const QStringList texts = shownTexts(find("agentCoreErrorView"));
         const QString title = QStringLiteral("无法加载代理核心库");

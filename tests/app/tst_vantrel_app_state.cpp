@@ -93,7 +93,6 @@ private Q_SLOTS:
         platform.credentials->values.insert("token", "t");
         platform.credentials->hold();
 
-        // The agent service's first load reads the token too, as the root is made.
         auto *state = new VantrelAppState;
         const int readsBefore = platform.credentials->reads;
         state->componentComplete();
@@ -342,6 +341,9 @@ private Q_SLOTS:
         FakeCore::dropAgentCore();
         FakeCore::useAsAgentCore("libvantrel_absent_core.so");
         VantrelAppState state;
+        // Opened once the stored sign-in has been read.
+        state.componentComplete();
+        QTRY_VERIFY(state.initialized());
         QVERIFY(!state.agentService());
         QVERIFY2(state.agentCoreError().startsWith(QStringLiteral("无法加载代理核心库 libvantrel_absent_core.so：")),
             qPrintable(state.agentCoreError()));
