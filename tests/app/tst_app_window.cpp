@@ -84,6 +84,9 @@ private Q_SLOTS:
                 state->property("initialized").toBool() || !state->property("startupError").toString().isEmpty());
         }
         _engine.reset();
+        // A read begun late (the agent's first configuration load, once the core
+        // opened) is answered before its store goes.
+        QTRY_COMPARE(_platform->credentials->answersOnTheWay(), 0);
         _platform.reset();
     }
 

@@ -39,6 +39,10 @@ class TestSignInStoreFaults : public QObject
         root->componentComplete();
         if (!QTest::qWaitFor([&] { return root->initialized(); }))
             qWarning("the stored sign-in was not read");
+        // The agent core opens once the sign-in is read; its first configuration
+        // load is left to finish, not to outlive the test's store.
+        else if (root->agentService())
+            awaitTask(root->agentService()->readyToStart());
         return root;
     }
 
