@@ -12,9 +12,9 @@
 
 #include "agent/agent_service.h"
 #include "common/json.h"
+#include "diagnosis/diagnosis_report.h"
+#include "diagnosis/network_diagnosis.h"
 #include "pages/diagnosis_page_state.h"
-#include "pages/diagnosis_report.h"
-#include "pages/network_diagnosis.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "pages/network_diagnosis.h"
+#include "diagnosis/network_diagnosis.h"
 
 #include "agent/agent_core_ffi.h"
 #include "agent/agent_service.h"
