@@ -14,13 +14,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
-#include <type_traits>
+#include <memory>
 #include <utility>
+
+using State = DiagnosisStep::State;
 
 namespace {
 
@@ -43,6 +46,40 @@ const QString advice[] = {
 };
 
 const QString sitePath = QStringLiteral("/api/system/config/site");
+
+StepVerdict passed(const QString &detail)
+{
+    return { State::Passed, detail };
+}
+
+StepVerdict failed(const QString &detail, const QString &why = {})
+{
+    return { State::Failed, detail, why };
+}
+
+// What one step waits for; its time limit puts a failure in.
+class StepWait : public Mailbox<StepVerdict>
+{
+public:
+    explicit StepWait(std::chrono::milliseconds limit)
+    {
+        QTimer::singleShot(limit, context(), [this, limit] {
+            put({ State::Failed, QStringLiteral("超时：%1 毫秒内没有完成").arg(limit.count()), {}, true });
+        });
+    }
+};
+
+// A step's socket: once the step is over nothing it says lands any more, and it
+// is deleted after the signal that may be running now has returned.
+struct DropSocket {
+    void operator()(QAbstractSocket *socket) const
+    {
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+    }
+};
+using SocketProbe = std::unique_ptr<QAbstractSocket, DropSocket>;
 
 QString joined(const QList<QHostAddress> &addresses)
 {
@@ -183,237 +220,192 @@ NetworkDiagnosis::NetworkDiagnosis(QUrl console, AgentService *agent, Probes pro
     , _agent(agent)
     , _probes(std::move(probes))
     , _steps(waitingSteps())
-    , _limit(new QTimer(this))
-{
-    _limit->setSingleShot(true);
-    _limit->setInterval(_probes.limit);
-    connect(_limit, &QTimer::timeout, this, [this] {
-        if (running())
-            _fail(static_cast<Step>(_current),
-                QStringLiteral("超时：%1 毫秒内没有完成").arg(std::chrono::milliseconds(_probes.limit).count()));
-    });
-}
+{ }
 
 NetworkDiagnosis::~NetworkDiagnosis()
 {
     cancel();
 }
 
+bool NetworkDiagnosis::running() const
+{
+    return std::any_of(
+        _steps.cbegin(), _steps.cend(), [](const DiagnosisStep &step) { return step.state == State::Running; });
+}
+
 void NetworkDiagnosis::run()
 {
     cancel();
     _steps = waitingSteps();
-    _begin(Resolve);
+    _thisRun = _walk();
 }
 
 void NetworkDiagnosis::cancel()
 {
-    ++_run;
-    _limit->stop();
-    _dropProbes();
-    if (!running())
+    const bool wasRunning = running();
+    _thisRun.reset();
+    if (!wasRunning)
         return;
-    _steps[_current].state = DiagnosisStep::State::Waiting;
-    _current = -1;
+    for (DiagnosisStep &step : _steps) {
+        if (step.state == State::Running)
+            step.state = State::Waiting;
+    }
     Q_EMIT changed();
 }
 
-void NetworkDiagnosis::_dropProbes()
+CancellableRun NetworkDiagnosis::_walk()
 {
-    if (_socket) {
-        _socket->disconnect(this);
-        _socket->abort();
-        _socket->deleteLater();
-    }
-    if (_reply)
-        _reply->abort();
-}
+    const quint16 port = portOf(_console);
 
-template <typename Handler> auto NetworkDiagnosis::_guarded(Step step, Handler handler)
-{
-    return [ this, run = _run, step, handler = std::move(handler) ]<typename... Args>(
-        Args && ...args) requires std::is_invocable_v<const Handler &, Args...>
-    {
-        if (_run == run && _current == step)
-            handler(std::forward<Args>(args)...);
-    };
-}
-
-void NetworkDiagnosis::_begin(Step step)
-{
-    _current = step;
-    _steps[step].state = DiagnosisStep::State::Running;
-    _stepStarted = _probes.clock();
-    Q_EMIT changed();
-    _limit->start();
-    switch (step) {
-    case Resolve:
-        return _resolve();
-    case Connect:
-        return _connect();
-    case Handshake:
-        return _handshake();
-    case Answer:
-        return _askConsole();
-    case Agent:
-        return _readAgent();
-    case Addresses:
-        return _readAddresses();
-    case StepCount:
-        break;
-    }
-}
-
-void NetworkDiagnosis::_end(Step step, DiagnosisStep::State state, const QString &detail, const QString &why)
-{
-    _limit->stop();
-    // Before the probes are dropped: an aborted request may answer at once, and
-    // that answer must find its step over, or the run would end twice.
-    _current = -1;
-    _dropProbes();
-    DiagnosisStep &line = _steps[step];
-    line.state = state;
-    line.detail = detail;
-    if (state != DiagnosisStep::State::NotApplicable)
-        line.elapsedMs = _probes.clock() - _stepStarted;
-    if (state == DiagnosisStep::State::Failed)
-        line.advice = why.isEmpty() ? advice[step] : why;
-    const bool last = state == DiagnosisStep::State::Failed || step + 1 == StepCount;
-    if (last) {
-        ++_run;
-        Q_EMIT changed();
-        Q_EMIT finished();
-        return;
-    }
-    _begin(static_cast<Step>(step + 1));
-}
-
-void NetworkDiagnosis::_pass(Step step, const QString &detail)
-{
-    _end(step, DiagnosisStep::State::Passed, detail);
-}
-
-void NetworkDiagnosis::_fail(Step step, const QString &detail, const QString &why)
-{
-    _end(step, DiagnosisStep::State::Failed, detail, why);
-}
-
-void NetworkDiagnosis::_resolve()
-{
+    qint64 started = _begin(Resolve);
     // Through a proxy, as sign-in goes, the console's name is the proxy's to
     // resolve and every connection below goes through it.
-    _proxy = _probes.proxy(_console);
-    if (_proxy.type() != QNetworkProxy::NoProxy)
-        return _pass(Resolve, QStringLiteral("经代理 %1:%2，由代理解析").arg(_proxy.hostName()).arg(_proxy.port()));
-    const QString host = _console.host();
+    const QNetworkProxy proxy = _probes.proxy(_console);
+    const bool direct = proxy.type() == QNetworkProxy::NoProxy;
+    const QString viaProxy = QStringLiteral("经代理 %1:%2").arg(proxy.hostName()).arg(proxy.port());
+    QList<QHostAddress> addresses;
     QHostAddress literal;
-    if (literal.setAddress(host)) {
-        _resolved = { literal };
-        return _pass(Resolve, literal.toString());
+    if (!direct) {
+        _end(Resolve, started, passed(viaProxy + QStringLiteral("，由代理解析")));
+    } else if (literal.setAddress(_console.host())) {
+        addresses = { literal };
+        _end(Resolve, started, passed(literal.toString()));
+    } else {
+        StepWait step(_probes.limit);
+        _probes.resolve(_console.host(), step.context(), [&step, &addresses, this](const QHostInfo &info) {
+            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+                return step.put(failed(QStringLiteral("无法解析 %1").arg(_console.host())));
+            addresses = info.addresses();
+            step.put(passed(joined(addresses)));
+        });
+        if (!_end(Resolve, started, co_await step))
+            co_return;
     }
-    _probes.resolve(host, this, _guarded(Resolve, [this](const QHostInfo &info) {
-        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-            return _fail(Resolve, QStringLiteral("无法解析 %1").arg(_console.host()));
-        _resolved = info.addresses();
-        _pass(Resolve, joined(_resolved));
-    }));
-}
 
-void NetworkDiagnosis::_connect()
-{
-    if (_proxy.type() == QNetworkProxy::NoProxy)
-        return _connectTo(0);
-    auto *socket = new QTcpSocket(this);
-    _socket = socket;
-    socket->setProxy(_proxy);
-    const quint16 port = portOf(_console);
-    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, port] {
-        _pass(Connect,
-            QStringLiteral("经代理 %1:%2 到 %3 端口 %4")
-                .arg(_proxy.hostName())
-                .arg(_proxy.port())
-                .arg(_console.host())
-                .arg(port));
-    }));
-    connect(socket, &QTcpSocket::errorOccurred, this,
-        _guarded(Connect, [this, socket](QAbstractSocket::SocketError) { _fail(Connect, socketReason(*socket)); }));
-    socket->connectToHost(_console.host(), port);
-}
-
-void NetworkDiagnosis::_connectTo(qsizetype index)
-{
     // Every address of the name in turn, as sign-in's requests go: one that is
     // down does not fail the step while another answers.
-    auto *socket = new QTcpSocket(this);
-    _socket = socket;
-    socket->setProxy(QNetworkProxy::NoProxy);
-    const QHostAddress address = _resolved.at(index);
-    const quint16 port = portOf(_console);
-    connect(socket, &QTcpSocket::connected, this, _guarded(Connect, [this, address, port] {
-        _reached = address;
-        _pass(Connect, QStringLiteral("%1 端口 %2").arg(address.toString()).arg(port));
-    }));
-    connect(socket, &QTcpSocket::errorOccurred, this,
-        _guarded(Connect, [this, socket, index](QAbstractSocket::SocketError) {
-            if (index + 1 < _resolved.size()) {
-                socket->disconnect(this);
-                socket->deleteLater();
-                return _connectTo(index + 1);
+    started = _begin(Connect);
+    QHostAddress reached;
+    {
+        StepWait step(_probes.limit);
+        const QList<QHostAddress> targets = direct ? addresses : QList<QHostAddress> { QHostAddress() };
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            SocketProbe socket(new QTcpSocket);
+            socket->setProxy(proxy);
+            connect(
+                socket.get(), &QAbstractSocket::connected, step.context(), [&step] { step.put(passed(QString())); });
+            connect(socket.get(), &QAbstractSocket::errorOccurred, step.context(),
+                [&step, &socket](QAbstractSocket::SocketError) { step.put(failed(socketReason(*socket))); });
+            if (direct)
+                socket->connectToHost(targets[i], port);
+            else
+                socket->connectToHost(_console.host(), port);
+            StepVerdict verdict = co_await step;
+            const bool another = verdict.state == State::Failed && !verdict.timedOut && i + 1 < targets.size();
+            if (another)
+                continue;
+            if (verdict.state == State::Passed) {
+                reached = targets[i];
+                verdict.detail = direct ? QStringLiteral("%1 端口 %2").arg(reached.toString()).arg(port)
+                                        : QStringLiteral("%1 到 %2 端口 %3").arg(viaProxy, _console.host()).arg(port);
             }
-            _fail(Connect, socketReason(*socket));
-        }));
-    socket->connectToHost(address, port);
+            if (!_end(Connect, started, verdict))
+                co_return;
+            break;
+        }
+    }
+
+    started = _begin(Handshake);
+    if (_console.scheme() != QLatin1String("https")) {
+        _end(Handshake, started, { State::NotApplicable, QStringLiteral("控制台使用 http，不需要") });
+    } else {
+        QList<QSslError> sslErrors;
+        auto *tls = new QSslSocket;
+        SocketProbe socket(tls);
+        StepWait step(_probes.limit);
+        connect(tls, &QSslSocket::sslErrors, step.context(),
+            [&sslErrors](const QList<QSslError> &errors) { sslErrors = errors; });
+        connect(tls, &QSslSocket::encrypted, step.context(), [&step, tls] {
+            const QSslCertificate certificate = tls->peerCertificate();
+            step.put(passed(QStringLiteral("证书有效，至 %1")
+                                .arg(certificate.expiryDate().toUTC().toString(QStringLiteral("yyyy-MM-dd")))));
+        });
+        connect(tls, &QAbstractSocket::errorOccurred, step.context(), [&step, &sslErrors, tls] {
+            step.put(failed(sslErrors.isEmpty() ? socketReason(*tls) : certificateReasons(sslErrors)));
+        });
+        // Connects to the address that answered above, or through the proxy, and
+        // checks the certificate for the name.
+        tls->setProxy(proxy);
+        if (direct)
+            tls->connectToHostEncrypted(reached.toString(), port, _console.host());
+        else
+            tls->connectToHostEncrypted(_console.host(), port);
+        if (!_end(Handshake, started, co_await step))
+            co_return;
+    }
+
+    started = _begin(Answer);
+    {
+        QUrl site = _console;
+        site.setPath(_console.path() + sitePath);
+        const QPointer<QNetworkReply> reply = NetworkAccess::manager().get(NetworkAccess::request(site));
+        // Declared before the step's wait, so gone after it: the answer an abort
+        // gives finds nobody waiting.
+        const auto dropReply = qScopeGuard([reply] {
+            if (reply)
+                reply->abort();
+        });
+        StepWait step(_probes.limit);
+        // The step's own limit ends a stall; the request's is only a backstop.
+        QCoro::connect(
+            judgeAnswer(reply, { .idleTimeout = _probes.limit * 2 }), step.context(), [&step](const QString &failure) {
+                step.put(failure.isEmpty() ? passed(QStringLiteral("HTTP 200，JSON")) : failed(failure));
+            });
+        if (!_end(Answer, started, co_await step))
+            co_return;
+    }
+
+    started = _begin(Agent);
+    if (!_end(Agent, started, _agentState()))
+        co_return;
+
+    started = _begin(Addresses);
+    const QStringList local = LocalAddresses::ipv4(_probes.addresses);
+    _end(Addresses, started,
+        local.isEmpty() ? failed(QStringLiteral("没有找到")) : passed(local.join(QStringLiteral(", "))));
 }
 
-void NetworkDiagnosis::_handshake()
+qint64 NetworkDiagnosis::_begin(Step step)
 {
-    if (_console.scheme() != QLatin1String("https"))
-        return _end(Handshake, DiagnosisStep::State::NotApplicable, QStringLiteral("控制台使用 http，不需要"));
-    auto *socket = new QSslSocket(this);
-    _socket = socket;
-    _sslErrors.clear();
-    connect(socket, &QSslSocket::sslErrors, this,
-        _guarded(Handshake, [this](const QList<QSslError> &errors) { _sslErrors = errors; }));
-    connect(socket, &QSslSocket::encrypted, this, _guarded(Handshake, [this, socket] {
-        const QSslCertificate certificate = socket->peerCertificate();
-        _pass(Handshake,
-            QStringLiteral("证书有效，至 %1")
-                .arg(certificate.expiryDate().toUTC().toString(QStringLiteral("yyyy-MM-dd"))));
-    }));
-    connect(socket, &QSslSocket::errorOccurred, this, _guarded(Handshake, [this, socket](QAbstractSocket::SocketError) {
-        _fail(Handshake, _sslErrors.isEmpty() ? socketReason(*socket) : certificateReasons(_sslErrors));
-    }));
-    // Connects to the address that answered above, or through the proxy, and
-    // checks the certificate for the name.
-    socket->setProxy(_proxy);
-    if (_proxy.type() == QNetworkProxy::NoProxy)
-        socket->connectToHostEncrypted(_reached.toString(), portOf(_console), _console.host());
-    else
-        socket->connectToHostEncrypted(_console.host(), portOf(_console));
+    _steps[step].state = State::Running;
+    const qint64 started = _probes.clock();
+    Q_EMIT changed();
+    return started;
 }
 
-void NetworkDiagnosis::_askConsole()
+bool NetworkDiagnosis::_end(Step step, qint64 started, const StepVerdict &verdict)
 {
-    QUrl site = _console;
-    site.setPath(_console.path() + sitePath);
-    QNetworkReply *reply = NetworkAccess::manager().get(NetworkAccess::request(site));
-    _reply = reply;
-    // The step's own limit ends a stall; the request's is only a backstop.
-    QCoro::connect(judgeAnswer(reply, { .idleTimeout = _probes.limit * 2 }), this,
-        _guarded(Answer, [this](const QString &failure) {
-            if (!failure.isEmpty())
-                return _fail(Answer, failure);
-            _pass(Answer, QStringLiteral("HTTP 200，JSON"));
-        }));
+    DiagnosisStep &line = _steps[step];
+    line.state = verdict.state;
+    line.detail = verdict.detail;
+    if (verdict.state != State::NotApplicable)
+        line.elapsedMs = _probes.clock() - started;
+    if (verdict.state == State::Failed)
+        line.advice = verdict.why.isEmpty() ? advice[step] : verdict.why;
+    if (verdict.state != State::Failed && step + 1 < StepCount)
+        return true;
+    Q_EMIT changed();
+    Q_EMIT finished();
+    return false;
 }
 
-void NetworkDiagnosis::_readAgent()
+StepVerdict NetworkDiagnosis::_agentState() const
 {
     QString version;
     try {
         version = _probes.agentCoreVersion();
     } catch (...) {
-        return _fail(Agent, QStringLiteral("无法读取代理核心版本：%1").arg(errorText(std::current_exception())));
+        return failed(QStringLiteral("无法读取代理核心版本：%1").arg(errorText(std::current_exception())));
     }
     QString state = QStringLiteral("已停止");
     if (_agent && _agent->isConnected()) {
@@ -427,19 +419,10 @@ void NetworkDiagnosis::_readAgent()
             ? std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *since).count()
             : 0;
         const QString reason = lastAgentFailure(_agent->logs());
-        return _fail(Agent,
-            QStringLiteral("连接中，已 %1 秒；代理核心版本 %2；%3")
-                .arg(seconds)
-                .arg(version, reason.isEmpty() ? QStringLiteral("代理尚未报告失败原因") : reason),
+        return failed(QStringLiteral("连接中，已 %1 秒；代理核心版本 %2；%3")
+                          .arg(seconds)
+                          .arg(version, reason.isEmpty() ? QStringLiteral("代理尚未报告失败原因") : reason),
             QStringLiteral("代理没能连接到控制台，请按上面代理报告的原因检查网络、代理或证书设置"));
     }
-    _pass(Agent, QStringLiteral("%1；代理核心版本 %2").arg(state, version));
-}
-
-void NetworkDiagnosis::_readAddresses()
-{
-    const QStringList addresses = LocalAddresses::ipv4(_probes.addresses);
-    if (addresses.isEmpty())
-        return _fail(Addresses, QStringLiteral("没有找到"));
-    _pass(Addresses, addresses.join(QStringLiteral(", ")));
+    return passed(QStringLiteral("%1；代理核心版本 %2").arg(state, version));
 }
