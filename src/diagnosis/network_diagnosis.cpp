@@ -8,6 +8,7 @@
 #include "common/error_text.h"
 #include "console/http_answer.h"
 #include "console/network_access.h"
+#include "diagnosis/failure_reasons.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -89,29 +90,6 @@ QString joined(const QList<QHostAddress> &addresses)
     return texts.join(QStringLiteral(", "));
 }
 
-QString socketReason(const QAbstractSocket &socket)
-{
-    switch (socket.error()) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("连接被拒绝");
-    case QAbstractSocket::RemoteHostClosedError:
-        return QStringLiteral("对方关闭了连接");
-    case QAbstractSocket::NetworkError:
-        return QStringLiteral("网络不可达");
-    case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("连接超时");
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionClosedError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-    case QAbstractSocket::ProxyNotFoundError:
-    case QAbstractSocket::ProxyProtocolError:
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-        return QStringLiteral("代理服务器出错");
-    default:
-        return QStringLiteral("连接失败（%1）").arg(socket.errorString());
-    }
-}
-
 quint16 portOf(const QUrl &console)
 {
     return static_cast<quint16>(console.port(console.scheme() == QLatin1String("https") ? 443 : 80));
@@ -177,30 +155,6 @@ qint64 NetworkDiagnosis::steadyClock()
         return started;
     }();
     return clock.elapsed();
-}
-
-QString NetworkDiagnosis::certificateReasons(const QList<QSslError> &errors)
-{
-    // In this order, whichever order the handshake found them in.
-    const std::pair<QList<QSslError::SslError>, QString> reasons[] = {
-        { { QSslError::CertificateExpired }, QStringLiteral("证书已过期") },
-        { { QSslError::CertificateNotYetValid }, QStringLiteral("证书尚未生效") },
-        { { QSslError::HostNameMismatch }, QStringLiteral("证书与控制台地址不符") },
-        { { QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
-              QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToGetIssuerCertificate,
-              QSslError::UnableToVerifyFirstCertificate, QSslError::CertificateUntrusted },
-            QStringLiteral("证书的签发者不受信任") },
-        { { QSslError::CertificateRevoked }, QStringLiteral("证书已被吊销") },
-    };
-    QStringList found;
-    for (const auto &reason : reasons) {
-        const QList<QSslError::SslError> &kinds = reason.first;
-        if (std::any_of(errors.cbegin(), errors.cend(), [&](const QSslError &e) { return kinds.contains(e.error()); }))
-            found << reason.second;
-    }
-    if (found.isEmpty() && !errors.isEmpty())
-        found << QStringLiteral("证书无效");
-    return found.join(QStringLiteral("；"));
 }
 
 QList<DiagnosisStep> NetworkDiagnosis::waitingSteps()
@@ -295,7 +249,8 @@ CancellableRun NetworkDiagnosis::_walk()
             connect(
                 socket.get(), &QAbstractSocket::connected, step.context(), [&step] { step.put(passed(QString())); });
             connect(socket.get(), &QAbstractSocket::errorOccurred, step.context(),
-                [&step, &socket](QAbstractSocket::SocketError) { step.put(failed(socketReason(*socket))); });
+                [&step, &socket](
+                    QAbstractSocket::SocketError) { step.put(failed(FailureReasons::ofSocket(*socket))); });
             if (direct)
                 socket->connectToHost(targets[i], port);
             else
@@ -331,7 +286,8 @@ CancellableRun NetworkDiagnosis::_walk()
                                 .arg(certificate.expiryDate().toUTC().toString(QStringLiteral("yyyy-MM-dd")))));
         });
         connect(tls, &QAbstractSocket::errorOccurred, step.context(), [&step, &sslErrors, tls] {
-            step.put(failed(sslErrors.isEmpty() ? socketReason(*tls) : certificateReasons(sslErrors)));
+            step.put(failed(
+                sslErrors.isEmpty() ? FailureReasons::ofSocket(*tls) : FailureReasons::ofCertificate(sslErrors)));
         });
         // Connects to the address that answered above, or through the proxy, and
         // checks the certificate for the name.

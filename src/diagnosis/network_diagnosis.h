@@ -12,7 +12,6 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
-#include <QSslError>
 #include <QString>
 #include <QUrl>
 
@@ -78,8 +77,6 @@ public:
     static QString libraryVersion();
     static QNetworkProxy systemProxy(const QUrl &url);
     static qint64 steadyClock();
-    // Why a certificate is not trusted, in Chinese, each reason once.
-    static QString certificateReasons(const QList<QSslError> &errors);
 
     // The steps before a run.
     static QList<DiagnosisStep> waitingSteps();
