@@ -4,7 +4,7 @@
 #include "logo/logo_drawing.h"
 
 #include "logo/raster_guard.h"
-#include "ui/raster_image.h"
+#include "logo/raster_image.h"
 
 #include <QImageReader>
 #include <QPainter>

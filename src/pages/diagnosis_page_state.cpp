@@ -5,8 +5,8 @@
 
 #include "agent/agent_service.h"
 #include "common/build_settings.h"
-#include "pages/diagnosis_report.h"
-#include "pages/file_export.h"
+#include "diagnosis/diagnosis_report.h"
+#include "diagnosis/file_export.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

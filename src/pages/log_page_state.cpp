@@ -4,7 +4,7 @@
 #include "pages/log_page_state.h"
 
 #include "agent/agent_service.h"
-#include "pages/file_export.h"
+#include "diagnosis/file_export.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

@@ -7,7 +7,7 @@
 #include "common/uncaught_error.h"
 #include "console/api_exception.h"
 #include "console/api_service.h"
-#include "pages/logo_fetcher.h"
+#include "logo/logo_fetcher.h"
 
 #include <QTimer>
 

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "pages/logo_fetcher.h"
-#include "pages/site_config.h"
-#include "ui/logo_picture.h"
+#include "console/site_config.h"
+#include "logo/logo_fetcher.h"
+#include "logo/logo_picture.h"
 
 #include <QCoroTask>
 #include <QJSValue>

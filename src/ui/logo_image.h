@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ui/logo_picture.h"
+#include "logo/logo_picture.h"
 
 #include <QImage>
 #include <QQuickPaintedItem>

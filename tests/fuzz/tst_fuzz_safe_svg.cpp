@@ -4,7 +4,7 @@
 // The walk a logo's SVG passes before Qt's renderer sees it. Input: the body.
 #include "fuzz_qt.h"
 #include "fuzz_target.h"
-#include "ui/safe_svg.h"
+#include "logo/safe_svg.h"
 
 #include <QXmlStreamReader>
 

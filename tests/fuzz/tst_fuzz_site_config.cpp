@@ -7,9 +7,9 @@
 #include "console/console_answers.h"
 #include "console/decoding_error.h"
 #include "console/http_answer.h"
+#include "console/site_config.h"
 #include "fuzz_qt.h"
 #include "fuzz_target.h"
-#include "pages/site_config.h"
 
 namespace {
 

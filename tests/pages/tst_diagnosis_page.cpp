@@ -15,6 +15,7 @@
 #include "user_input.h"
 
 #include "agent/agent_service.h"
+#include "diagnosis/network_diagnosis.h"
 #include "pages/diagnosis_page_state.h"
 
 #include <QAccessible>
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,11 +75,14 @@ class TestDiagnosisPage : public QObject
             QStringLiteral("DiagnosisPage.qml"), { { "agentService", QVariant::fromValue(_agent.get()) } });
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QTRY_VERIFY_WITH_TIMEOUT(!state()->running(), 15000);
-        NetworkDiagnosis::Probes &probes = state()->_engine->_probes;
+        auto *engine = state()->findChild<NetworkDiagnosis *>();
+        QVERIFY(engine);
+        NetworkDiagnosis::Probes probes = engine->probes();
         probes.resolve = _resolver.resolver();
         probes.addresses
             = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("192.168.1.20")) } }; };
         probes.clock = [this] { return _now += 5; };
+        engine->setProbes(std::move(probes));
         CLICK_ITEM(window(), "rerunButton");
     }
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "ui/safe_svg.h"
+#include "logo/safe_svg.h"
 
 #include "logo/raster_guard.h"
-#include "ui/raster_image.h"
+#include "logo/raster_image.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "ui/safe_svg.h"
+#include "logo/safe_svg.h"
 
 #include <QBuffer>
 #include <QImage>

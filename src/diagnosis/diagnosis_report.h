@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "pages/network_diagnosis.h"
+#include "diagnosis/network_diagnosis.h"
 
 #include <QList>
 #include <QString>

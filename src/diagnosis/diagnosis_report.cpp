@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "pages/diagnosis_report.h"
+#include "diagnosis/diagnosis_report.h"
 
 #include "agent/agent_core_ffi.h"
 #include "common/error_text.h"

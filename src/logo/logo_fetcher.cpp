@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "pages/logo_fetcher.h"
+#include "logo/logo_fetcher.h"
 
 #include "console/http_answer.h"
 #include "console/network_access.h"
 #include "logo/child_limits.h"
 #include "logo/logo_frame.h"
 #include "logo/logo_painter.h"
-#include "ui/raster_image.h"
-#include "ui/safe_svg.h"
+#include "logo/raster_image.h"
+#include "logo/safe_svg.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "ui/logo_picture.h"
+#include "logo/logo_picture.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "ui/raster_image.h"
+#include "logo/raster_image.h"
 
 #include "logo/raster_guard.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "agent/local_addresses.h"
+#include "diagnosis/cancellable_run.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -11,18 +12,15 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
-#include <QSslError>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AgentService;
-class QNetworkReply;
-class QTcpSocket;
-class QTimer;
 
 // One line of the diagnosis: what was checked, what was found, and for a failure
 // what it means for the user.
@@ -36,13 +34,22 @@ struct DiagnosisStep {
     std::optional<qint64> elapsedMs;
 };
 
+// How a step ended; `why`, for a failure, replaces the step's usual advice.
+struct StepVerdict {
+    DiagnosisStep::State state = DiagnosisStep::State::Waiting;
+    QString detail = {};
+    QString why = {};
+    bool timedOut = false;
+};
+
 // Walks the way from this machine to the console, one step after the other: the
 // console's name, a connection to its port, the TLS handshake for https, the
 // console's answer to its site configuration, then the agent's state (a running
 // agent that is not connected fails, with its own last reason) and the addresses
-// it would announce. The first step that fails ends the run; each has
-// its time limit. Cancelling (or deleting the object) drops whatever still runs:
-// no result of an earlier run lands later.
+// it would announce. The first step that fails ends the run; each has its time
+// limit. A run is one coroutine: a new run, cancelling or deleting the object
+// destroys it where it waits, and with it every probe it started, so no result of
+// an earlier run lands later.
 class NetworkDiagnosis : public QObject
 {
     Q_OBJECT
@@ -70,8 +77,6 @@ public:
     static QString libraryVersion();
     static QNetworkProxy systemProxy(const QUrl &url);
     static qint64 steadyClock();
-    // Why a certificate is not trusted, in Chinese, each reason once.
-    static QString certificateReasons(const QList<QSslError> &errors);
 
     // The steps before a run.
     static QList<DiagnosisStep> waitingSteps();
@@ -82,9 +87,13 @@ public:
 
     const QUrl &console() const { return _console; }
     const QList<DiagnosisStep> &steps() const { return _steps; }
-    bool running() const { return _current >= 0; }
+    bool running() const;
+    const Probes &probes() const { return _probes; }
+    // From the next run on.
+    void setProbes(Probes probes) { _probes = std::move(probes); }
 
-    // From the first step, dropping a run that is still going.
+    // From the first step, dropping a run that is still going. Neither is for a
+    // handler of changed() or finished(): the run is still on the stack there.
     void run();
     void cancel();
 
@@ -95,38 +104,16 @@ Q_SIGNALS:
     void finished();
 
 private:
-    friend class TestDiagnosisPageState;
-    friend class TestDiagnosisPage;
-
-    void _begin(Step step);
-    void _pass(Step step, const QString &detail);
-    // `why` replaces the step's usual advice.
-    void _fail(Step step, const QString &detail, const QString &why = {});
-    void _end(Step step, DiagnosisStep::State state, const QString &detail, const QString &why = {});
-    // The handler of this run's current step, when it is still that step's turn.
-    template <typename Handler> auto _guarded(Step step, Handler handler);
-    void _dropProbes();
-
-    void _resolve();
-    void _connect();
-    void _connectTo(qsizetype index);
-    void _handshake();
-    void _askConsole();
-    void _readAgent();
-    void _readAddresses();
+    CancellableRun _walk();
+    // The step's start on the clock.
+    qint64 _begin(Step step);
+    // Whether the run goes on to the next step.
+    bool _end(Step step, qint64 started, const StepVerdict &verdict);
+    StepVerdict _agentState() const;
 
     QUrl _console;
     QPointer<AgentService> _agent;
     Probes _probes;
     QList<DiagnosisStep> _steps;
-    int _current = -1;
-    quint64 _run = 0;
-    qint64 _stepStarted = 0;
-    QTimer *_limit;
-    QList<QHostAddress> _resolved;
-    QHostAddress _reached;
-    QNetworkProxy _proxy;
-    QPointer<QTcpSocket> _socket;
-    QPointer<QNetworkReply> _reply;
-    QList<QSslError> _sslErrors;
+    CancellableRun _thisRun;
 };

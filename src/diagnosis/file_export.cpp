@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "pages/file_export.h"
+#include "diagnosis/file_export.h"
 
 #include <QDir>
 #include <QFileInfo>

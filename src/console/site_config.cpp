@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "pages/site_config.h"
+#include "console/site_config.h"
 
 SiteConfig::SiteConfig(Json map)
     : _map(std::move(map))
