@@ -3,7 +3,7 @@
 
 #include "heartbeat_client.h"
 
-#include "http_target.h"
+#include "http_url.h"
 #include "network_socket.h"
 
 #include <cstdlib>

@@ -22,6 +22,7 @@ struct ContentType {
     QByteArray charset; // empty when the field names none
 };
 
+// By hand: Qt 6.4 hands over a header field whole and parses no parameters of it.
 ContentType parseContentType(const QByteArray &field)
 {
     const QList<QByteArray> parts = field.split(';');

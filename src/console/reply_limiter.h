@@ -16,6 +16,9 @@ class QNetworkReply;
 // its Content-Length, by what has arrived, by what waits to be read). The reply then finishes as cancelled and
 // `breach()` says why.
 //
+// Not QNetworkRequest::setTransferTimeout: only moved bytes restart Qt's clock,
+// not the connection being made or the request going out, and it has no deadline.
+//
 // The body is taken in as it arrives, from a read buffer of bounded size: Qt's
 // HTTP thread otherwise reads on without limit, and while its pieces come faster
 // than the UI thread takes them it announces none of them, so a fast endless
