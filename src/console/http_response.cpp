@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "console/http_answer.h"
+#include "console/http_response.h"
 
 #include "console/answer_error.h"
 #include "console/decoding_error.h"
@@ -40,7 +40,7 @@ ContentType parseContentType(const QByteArray &field)
     return result;
 }
 
-// The decoder for an answer's body, by its Content-Type. Stateless, so that a
+// The decoder for a response's body, by its Content-Type. Stateless, so that a
 // sequence cut off at the end of the body is an error instead of being held back
 // for bytes that will never come.
 QStringDecoder decoderFor(const QByteArray &contentTypeField)
@@ -98,13 +98,13 @@ struct DeleteLater {
 
 } // namespace
 
-HttpAnswer::HttpAnswer(int status, RawHeaders headers, QByteArray body)
+HttpResponse::HttpResponse(int status, RawHeaders headers, QByteArray body)
     : _status(status)
     , _headers(std::move(headers))
     , _body(std::move(body))
 { }
 
-QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
+QCoro::Task<HttpResponse> HttpResponse::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     ReplyLimiter limiter(reply, limits);
@@ -123,10 +123,10 @@ QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits 
     QByteArray body = limiter.takeBody();
     if (body.size() > limits.maxBodyBytes)
         throw NetworkError::tooLarge(peer);
-    co_return HttpAnswer(status.toInt(), reply->rawHeaderPairs(), std::move(body));
+    co_return HttpResponse(status.toInt(), reply->rawHeaderPairs(), std::move(body));
 }
 
-QByteArray HttpAnswer::header(const QByteArray &name) const
+QByteArray HttpResponse::header(const QByteArray &name) const
 {
     for (const auto &[fieldName, value] : _headers) {
         if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
@@ -135,7 +135,7 @@ QByteArray HttpAnswer::header(const QByteArray &name) const
     return {};
 }
 
-QString HttpAnswer::text(const QString &answerName) const
+QString HttpResponse::text(const QString &answerName) const
 {
     QStringDecoder decoder = decoderFor(header("Content-Type"));
     QString text = decoder.decode(_body);
@@ -147,7 +147,7 @@ QString HttpAnswer::text(const QString &answerName) const
     return text;
 }
 
-Json HttpAnswer::jsonObject(const QString &request) const
+Json HttpResponse::jsonObject(const QString &request) const
 {
     // Without exceptions: nlohmann's parse error would quote the bytes it read last.
     Json value = Json::parse(text(AnswerError::answerName(request)).toStdString(), nullptr, false);
