@@ -3,7 +3,7 @@
 
 #include "agent_config.h"
 
-#include "http_target.h"
+#include "http_url.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +54,7 @@ std::string serverUrl(const json& object)
     while (server.back() == '/')
         server.pop_back();
     try {
-        parseHttpTarget(server);
+        checkHttpUrl(server);
     } catch (const std::invalid_argument& invalid) {
         reject(invalid.what());
     }

@@ -18,7 +18,7 @@ namespace vantrel {
 class LogRing;
 
 // The one background thread of a running agent: sends heartbeats at the
-// configured period while the console answers, and retries with a doubling,
+// configured period while the console responds, and retries with a doubling,
 // capped delay while it does not.
 class AgentWorker {
 public:

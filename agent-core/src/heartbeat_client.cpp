@@ -3,7 +3,7 @@
 
 #include "heartbeat_client.h"
 
-#include "http_target.h"
+#include "http_url.h"
 #include "network_socket.h"
 
 #include <cstdlib>
@@ -167,7 +167,7 @@ TransferFacts HeartbeatClient::facts(CURLcode code) const
 
 std::size_t HeartbeatClient::onHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
-    // Every header line of the exchange counts, those of interim answers
+    // Every header line of the exchange counts, those of interim responses
     // included: nothing the console sends goes uncounted.
     auto* client = static_cast<HeartbeatClient*>(self);
     const std::string_view line(data, size * count);
@@ -177,7 +177,7 @@ std::size_t HeartbeatClient::onHeader(char* data, std::size_t size, std::size_t 
         return 0;
     }
     // libcurl takes the last of several lengths; two that disagree leave the end
-    // of the answer to guesswork, which a proxy on the way may guess otherwise.
+    // of the response to guesswork, which a proxy on the way may guess otherwise.
     if (startsWithNoCase(line, "HTTP/")) {
         client->contentLength_.reset();
     } else if (startsWithNoCase(line, "Content-Length:")) {

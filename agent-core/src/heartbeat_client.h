@@ -16,7 +16,7 @@
 namespace vantrel {
 
 struct HeartbeatResult {
-    bool accepted = false; // the console answered 200
+    bool accepted = false; // the console responded 200
     std::string failure; // why not, when not accepted
 };
 
@@ -24,7 +24,7 @@ struct HeartbeatResult {
 struct HeartbeatLimits {
     std::chrono::milliseconds connect { 10'000 };
     std::chrono::milliseconds request { 20'000 };
-    // Seconds without a byte before the answer counts as stalled.
+    // Seconds without a byte before the response counts as stalled.
     std::chrono::seconds stalled { 10 };
 };
 
@@ -34,7 +34,7 @@ struct HeartbeatLimits {
 // shared cancel flag is set and interrupt() is called.
 class HeartbeatClient {
 public:
-    // Headers beyond this, or a body beyond kMaxBody, end the answer as an error.
+    // Headers beyond this, or a body beyond kMaxBody, end the response as an error.
     static constexpr std::size_t kMaxHeader = 16 * 1024;
     static constexpr std::size_t kMaxBody = 1024 * 1024;
 
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<CURL, EasyDeleter> easy_;
     std::unique_ptr<curl_slist, ListDeleter> headers_;
     bool tls_ = false;
-    // Of the answer in progress.
+    // Of the response in progress.
     std::size_t headerBytes_ = 0;
     std::size_t bodyBytes_ = 0;
     const char* refusal_ = nullptr;

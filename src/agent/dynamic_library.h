@@ -7,6 +7,9 @@
 
 // The platform's dynamic loader, the one place that differs between systems.
 // Failures throw AgentCoreLoadError carrying the loader's own text.
+// Not QLibrary: it binds lazily unless told otherwise, tries other file names
+// than the bare one it is given, and wraps the loader's text in English of its
+// own, which the start-up screen would then show.
 namespace DynamicLibrary {
 // The agent core's file name on this platform, without a directory part.
 std::string agentCoreFileName();

@@ -5,6 +5,7 @@
 
 #include "app/desktop_options.h"
 #include "platform/desktop_notifier.h"
+#include "platform/platform_services.h"
 
 #include <QEvent>
 #include <QWindow>
@@ -14,12 +15,10 @@ const QString hintTitle = QStringLiteral("Vantrel 仍在运行");
 const QString hintText = QStringLiteral("关闭窗口后 Vantrel 在托盘中继续运行，可在设置中关闭此行为");
 }
 
-CloseToTray::CloseToTray(
-    DesktopOptions &options, DesktopNotifier &notifier, TrayAvailable trayAvailable, QObject *parent)
+CloseToTray::CloseToTray(DesktopOptions &options, DesktopNotifier &notifier, QObject *parent)
     : QObject(parent)
     , _options(options)
     , _notifier(notifier)
-    , _trayAvailable(std::move(trayAvailable))
 { }
 
 void CloseToTray::watch(QWindow *window)
@@ -33,7 +32,8 @@ void CloseToTray::watch(QWindow *window)
 
 bool CloseToTray::keepsRunning() const
 {
-    return _agentService && _agentService->isRunning() && _options.keepRunningInTray() && _trayAvailable();
+    return _agentService && _agentService->isRunning() && _options.keepRunningInTray()
+        && PlatformServices::systemTrayAvailable();
 }
 
 bool CloseToTray::eventFilter(QObject *watched, QEvent *event)

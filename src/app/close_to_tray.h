@@ -8,31 +8,25 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 class DesktopNotifier;
 class DesktopOptions;
 class QWindow;
 
 // Closing the window while the agent runs hides it instead, so the agent goes on
 // from the tray; the first time, the user is told so once. Without a running
-// agent, a tray to come back from, or the user's consent, closing ends the app as
-// it always did.
+// agent, a tray to come back from, or the user's consent, closing ends the app.
 class CloseToTray : public QObject
 {
     Q_OBJECT
 
 public:
-    // Whether the desktop shows a tray, asked at every close.
-    using TrayAvailable = std::function<bool()>;
-
-    CloseToTray(
-        DesktopOptions &options, DesktopNotifier &notifier, TrayAvailable trayAvailable, QObject *parent = nullptr);
+    CloseToTray(DesktopOptions &options, DesktopNotifier &notifier, QObject *parent = nullptr);
 
     void setAgentService(AgentService *agentService) { _agentService = agentService; }
     // Closing this window is what is watched.
     void watch(QWindow *window);
-    // A close now would hide the window.
+    // A close at this moment would hide the window; the desktop is asked for its
+    // tray at every close, as a panel may come or go.
     bool keepsRunning() const;
 
 protected:
@@ -43,7 +37,6 @@ private:
 
     DesktopOptions &_options;
     DesktopNotifier &_notifier;
-    TrayAvailable _trayAvailable;
     QPointer<AgentService> _agentService;
     QPointer<QWindow> _window;
 };

@@ -29,21 +29,11 @@ StoredChanges &storedChanges()
     return instance;
 }
 
-bool askTray()
-{
-    // A launcher that registered no tray has none to offer.
-    try {
-        return PlatformServices::systemTray().isAvailable();
-    } catch (...) {
-        return false;
-    }
-}
-
 }
 
 DesktopOptions::DesktopOptions(QObject *parent)
     : QObject(parent)
-    , _trayAvailable(askTray())
+    , _trayAvailable(PlatformServices::systemTrayAvailable())
 {
     connect(&storedChanges(), &StoredChanges::stored, this, &DesktopOptions::_announce);
 }

@@ -11,13 +11,13 @@
 #include <QPalette>
 #include <QWindow>
 
-DesktopShell::DesktopShell(QWindow &window, VantrelAppState &app, TrayModel &tray, DesktopNotifier &notifier,
-    CloseToTray::TrayAvailable trayAvailable, QObject *parent)
+DesktopShell::DesktopShell(
+    QWindow &window, VantrelAppState &app, TrayModel &tray, DesktopNotifier &notifier, QObject *parent)
     : QObject(parent)
     , _window(window)
     , _app(app)
     , _tray(tray)
-    , _closeToTray(_options, notifier, std::move(trayAvailable))
+    , _closeToTray(_options, notifier)
     // A hidden window may still count as the active one until the desktop says
     // otherwise.
     , _notifications(

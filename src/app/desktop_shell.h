@@ -23,8 +23,8 @@ class DesktopShell : public QObject
     Q_OBJECT
 
 public:
-    DesktopShell(QWindow &window, VantrelAppState &app, TrayModel &tray, DesktopNotifier &notifier,
-        CloseToTray::TrayAvailable trayAvailable, QObject *parent = nullptr);
+    DesktopShell(
+        QWindow &window, VantrelAppState &app, TrayModel &tray, DesktopNotifier &notifier, QObject *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,7 +8,7 @@
 
 #include <exception>
 
-// The console refused a request: any answer but 200. `message` is for the user,
+// The console refused a request: any response but 200. `message` is for the user,
 // either the console's own text or a fixed text with the status code.
 class ApiException : public std::exception
 {

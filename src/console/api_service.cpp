@@ -4,7 +4,7 @@
 #include "console/api_service.h"
 
 #include "common/build_settings.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "platform/stored_credentials.h"
 #include "platform/stored_keys.h"
 
@@ -57,7 +57,7 @@ QCoro::Task<> ApiService::_saveCookies()
     co_await StoredCredentials::write(StoredKeys::authCookies, _cookieHeader());
 }
 
-void ApiService::_extractCookies(const HttpAnswer &answer)
+void ApiService::_extractCookies(const HttpResponse &response)
 {
-    _cookies.takeSetCookies(answer.headers());
+    _cookies.takeSetCookies(response.headers());
 }

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class HttpAnswer;
+class HttpResponse;
 
 // The client of the console's HTTP API and keeper of the stored sign-in.
 class ApiService : public QObject
@@ -54,7 +54,7 @@ private:
 
     QString _cookieHeader() const;
     QCoro::Task<> _saveCookies();
-    void _extractCookies(const HttpAnswer &answer);
+    void _extractCookies(const HttpResponse &response);
 
     // One sign-in, sign-up or code sign-in named `request`: the console's cookies
     // are taken and stored on success; any other status is refused.

@@ -5,7 +5,7 @@
 #include "console/api_service.h"
 
 #include "console/console_answers.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/network_access.h"
 #include "console/network_error.h"
 #include "platform/stored_credentials.h"
@@ -19,15 +19,15 @@
 
 namespace {
 
-QCoro::Task<HttpAnswer> get(const QString &url, RequestLimits limits)
+QCoro::Task<HttpResponse> get(const QString &url, RequestLimits limits)
 {
-    co_return co_await HttpAnswer::receive(NetworkAccess::manager().get(NetworkAccess::request(QUrl(url))), limits);
+    co_return co_await HttpResponse::receive(NetworkAccess::manager().get(NetworkAccess::request(QUrl(url))), limits);
 }
 
-QCoro::Task<HttpAnswer> post(QNetworkRequest request, QByteArray body, RequestLimits limits)
+QCoro::Task<HttpResponse> post(QNetworkRequest request, QByteArray body, RequestLimits limits)
 {
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await HttpAnswer::receive(NetworkAccess::manager().post(request, body), limits);
+    co_return co_await HttpResponse::receive(NetworkAccess::manager().post(request, body), limits);
 }
 
 // Compact, with characters outside ASCII written as themselves, in UTF-8.
@@ -67,10 +67,10 @@ QCoro::Task<Json> ApiService::signInWithOtp(QString email, QString otp)
 QCoro::Task<> ApiService::sendEmailOtp(QString email)
 {
     const Json body = Json::object({ { "email", email.toStdString() }, { "type", "sign-in" } });
-    const HttpAnswer answer = co_await post(
+    const HttpResponse response = co_await post(
         NetworkAccess::request(QUrl(_baseUrl + QStringLiteral("/api/auth/email-otp/send-verification-otp"))),
         compact(body), _limits);
-    ConsoleAnswers::checkAccepted(answer, QStringLiteral("发送验证码"));
+    ConsoleAnswers::checkAccepted(response, QStringLiteral("发送验证码"));
 }
 
 QCoro::Task<Json> ApiService::getOrCreateLocalNodeGroup()
@@ -101,15 +101,15 @@ QCoro::Task<QString> ApiService::otpLoginAndConfigure(QString email, QString otp
 QCoro::Task<Json> ApiService::_signInRequest(QString path, Json body, QString request)
 {
     // The reply outlives this client when the window closes during a sign-in; its
-    // answer then has nobody to keep its cookies.
+    // response then has nobody to keep its cookies.
     const QPointer<ApiService> self(this);
-    const HttpAnswer answer = co_await post(NetworkAccess::request(QUrl(_baseUrl + path)), compact(body), _limits);
+    const HttpResponse response = co_await post(NetworkAccess::request(QUrl(_baseUrl + path)), compact(body), _limits);
     if (!self)
         throw NetworkError::abandoned();
-    ConsoleAnswers::checkAccepted(answer, request);
-    _extractCookies(answer);
+    ConsoleAnswers::checkAccepted(response, request);
+    _extractCookies(response);
     co_await _saveCookies();
-    co_return answer.jsonObject(request);
+    co_return response.jsonObject(request);
 }
 
 QCoro::Task<QString> ApiService::_configureAfter(QCoro::Task<Json> signingIn)

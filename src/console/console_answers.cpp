@@ -5,7 +5,7 @@
 
 #include "console/answer_error.h"
 #include "console/api_exception.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ QString failedWith(const QString &request, int status)
 }
 
 // The field as text; nothing when it is missing or null. Any other type is a
-// broken answer, named without its value.
+// broken response, named without its value.
 std::optional<QString> optionalText(const Json &object, const char *field, const QString &request)
 {
     const auto found = object.find(field);
@@ -36,28 +36,28 @@ std::optional<QString> optionalText(const Json &object, const char *field, const
 
 namespace ConsoleAnswers {
 
-Json siteConfig(const HttpAnswer &answer)
+Json siteConfig(const HttpResponse &response)
 {
-    if (answer.status() != 200)
+    if (response.status() != 200)
         return Json::object();
-    return answer.jsonObject(siteConfigRequest);
+    return response.jsonObject(siteConfigRequest);
 }
 
-void checkAccepted(const HttpAnswer &answer, const QString &request)
+void checkAccepted(const HttpResponse &response, const QString &request)
 {
-    if (answer.status() == 200)
+    if (response.status() == 200)
         return;
     // A body that is not a JSON object, or a message that is not text, is a broken
-    // answer rather than a refusal.
-    const Json error = answer.body().isEmpty() ? Json::object() : answer.jsonObject(request);
-    throw ApiException(optionalText(error, "message", request).value_or(failedWith(request, answer.status())));
+    // response rather than a refusal.
+    const Json error = response.body().isEmpty() ? Json::object() : response.jsonObject(request);
+    throw ApiException(optionalText(error, "message", request).value_or(failedWith(request, response.status())));
 }
 
-Json nodeGroup(const HttpAnswer &answer)
+Json nodeGroup(const HttpResponse &response)
 {
-    if (answer.status() != 200)
-        throw ApiException(failedWith(nodeGroupRequest, answer.status()));
-    return answer.jsonObject(nodeGroupRequest);
+    if (response.status() != 200)
+        throw ApiException(failedWith(nodeGroupRequest, response.status()));
+    return response.jsonObject(nodeGroupRequest);
 }
 
 QString token(const Json &group)

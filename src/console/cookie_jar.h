@@ -24,7 +24,7 @@ public:
     QString header() const;
     // Loads the stored text: pieces split at "; ", each at its first "=".
     void load(const QString &stored);
-    // Takes every cookie of the answer's Set-Cookie fields.
+    // Takes every cookie of the response's Set-Cookie fields.
     void takeSetCookies(const QList<std::pair<QByteArray, QByteArray>> &rawHeaders);
 
 private:

@@ -7,11 +7,11 @@
 
 #include <stdexcept>
 
-// The console or the download server could not be reached, did not answer in
-// time, sent more than an answer may hold, or the connection broke before a
-// complete answer arrived; or the request never went out, as no application
-// ran, or its answer came when nobody was left to take it. The text names which of them failed, and never carries a
-// cookie, a token or any byte of an answer.
+// The console or the download server could not be reached, did not respond in
+// time, sent more than a response may hold, or the connection broke before a
+// complete response arrived; or the request never went out, as no application
+// ran, or its response came when nobody was left to take it. The text names which of them failed, and never carries a
+// cookie, a token or any byte of a response.
 class NetworkError : public std::runtime_error
 {
 public:
@@ -24,8 +24,8 @@ public:
     static NetworkError tooLarge(Peer peer);
     // Nothing was sent: the application has not started or is ending.
     static NetworkError noApplication();
-    // The client that sent it went away before the answer came: the window
-    // closed while it ran, so nothing of the answer is kept.
+    // The client that sent it went away before the response came: the window
+    // closed while it ran, so nothing of the response is kept.
     static NetworkError abandoned();
 
 private:

@@ -4,7 +4,7 @@
 #include "console/update_service.h"
 
 #include "common/build_settings.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/network_access.h"
 #include "console/network_error.h"
 #include "console/update_check_error.h"
@@ -43,21 +43,21 @@ QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
     QString currentVersion, QString baseUrl, std::chrono::milliseconds idleTimeout)
 {
     const RequestLimits limits { .idleTimeout = idleTimeout, .maxBodyBytes = maxVersionFileBytes };
-    const HttpAnswer answer = co_await HttpAnswer::receive(
+    const HttpResponse response = co_await HttpResponse::receive(
         NetworkAccess::manager().get(NetworkAccess::request(QUrl(baseUrl + QStringLiteral("/VERSION")))), limits,
         NetworkError::Peer::DownloadServer);
-    co_return readVersionFile(answer, std::move(currentVersion), baseUrl);
+    co_return readVersionFile(response, std::move(currentVersion), baseUrl);
 }
 
-UpdateInfo UpdateService::readVersionFile(const HttpAnswer &answer, QString currentVersion, const QString &baseUrl)
+UpdateInfo UpdateService::readVersionFile(const HttpResponse &response, QString currentVersion, const QString &baseUrl)
 {
     // An error page or an empty file is no published version: taken as one, it
     // would be offered to every user as an update.
-    if (answer.status() != 200)
-        throw UpdateCheckError::notPublished(answer.status());
+    if (response.status() != 200)
+        throw UpdateCheckError::notPublished(response.status());
     // Bytes that are no text in the file's charset are no version either: shown
     // with replacement characters, they would be offered at every start.
-    const QString latestVersion = answer.text(QStringLiteral("下载服务器的版本文件")).trimmed();
+    const QString latestVersion = response.text(QStringLiteral("下载服务器的版本文件")).trimmed();
     if (latestVersion.isEmpty())
         throw UpdateCheckError::emptyVersion();
 

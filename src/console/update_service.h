@@ -12,7 +12,7 @@
 #include <chrono>
 #include <functional>
 
-class HttpAnswer;
+class HttpResponse;
 
 // Compares the running version with the one published on the download server. It
 // only reads the version file: the package is opened in the user's browser.
@@ -30,9 +30,9 @@ public:
     // publish a version (a status other than 200, or an empty file).
     static QCoro::Task<UpdateInfo> checkUpdate(QString currentVersion);
 
-    // What one answer to the version file request publishes, for a download server at
-    // baseUrl; throws as checkUpdate does once the answer has arrived.
-    static UpdateInfo readVersionFile(const HttpAnswer &answer, QString currentVersion, const QString &baseUrl);
+    // What one response to the version file request publishes, for a download server at
+    // baseUrl; throws as checkUpdate does once the response has arrived.
+    static UpdateInfo readVersionFile(const HttpResponse &response, QString currentVersion, const QString &baseUrl);
 
     // The file name of this build's package under "<download base URL>/app/".
     static QString packageName();

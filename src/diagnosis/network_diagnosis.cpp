@@ -6,7 +6,7 @@
 #include "agent/agent_core_ffi.h"
 #include "agent/agent_service.h"
 #include "common/error_text.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/network_access.h"
 #include "diagnosis/failure_reasons.h"
 
@@ -95,16 +95,16 @@ quint16 portOf(const QUrl &console)
     return static_cast<quint16>(console.port(console.scheme() == QLatin1String("https") ? 443 : 80));
 }
 
-// The console's answer as the step's text: empty when it is the site
+// The console's response as the step's text: empty when it is the site
 // configuration as JSON, why not otherwise. Never throws.
 QCoro::Task<QString> judgeAnswer(QNetworkReply *reply, RequestLimits limits)
 {
     try {
-        const HttpAnswer answer = co_await HttpAnswer::receive(reply, limits);
-        if (answer.status() != 200)
-            co_return QStringLiteral("控制台返回 HTTP %1").arg(answer.status());
+        const HttpResponse response = co_await HttpResponse::receive(reply, limits);
+        if (response.status() != 200)
+            co_return QStringLiteral("控制台返回 HTTP %1").arg(response.status());
         try {
-            (void)answer.jsonObject(QStringLiteral("站点配置"));
+            (void)response.jsonObject(QStringLiteral("站点配置"));
         } catch (...) {
             co_return QStringLiteral("控制台的应答不是 JSON");
         }

@@ -3,7 +3,7 @@
 
 #include "logo/logo_fetcher.h"
 
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/network_access.h"
 #include "logo/child_limits.h"
 #include "logo/logo_frame.h"
@@ -63,16 +63,16 @@ QCoro::Task<LogoPicture> fetch(QUrl url, std::chrono::milliseconds deadline)
 {
     // A logo is a few kilobytes; a megabyte is generous, and an endless body stops there.
     const RequestLimits limits { .maxBodyBytes = qint64 { 1024 } * 1024, .deadline = deadline };
-    std::optional<HttpAnswer> answer;
+    std::optional<HttpResponse> response;
     try {
-        answer = co_await HttpAnswer::receive(NetworkAccess::manager().get(NetworkAccess::request(url)), limits);
+        response = co_await HttpResponse::receive(NetworkAccess::manager().get(NetworkAccess::request(url)), limits);
     } catch (const std::exception &) {
         co_return LogoPicture();
     }
     // A redirect is not the logo: the manager follows none, and 3xx is not 200.
-    if (answer->status() != 200)
+    if (response->status() != 200)
         co_return LogoPicture();
-    co_return co_await picture(answer->body());
+    co_return co_await picture(response->body());
 }
 
 QCoro::Task<LogoPicture> picture(QByteArray bytes)

@@ -71,9 +71,9 @@ LoginStartup &loginStartup()
 {
     return require(registry().loginStartup, "开机启动设置");
 }
-SystemTray &systemTray()
+bool systemTrayAvailable()
 {
-    return require(registry().systemTray, "系统托盘");
+    return registry().systemTray && registry().systemTray->isAvailable();
 }
 NetworkChanges *networkChanges()
 {

@@ -27,8 +27,10 @@ CredentialStore &credentialStore();
 PreferencesStore &preferencesStore();
 UrlOpener &urlOpener();
 LoginStartup &loginStartup();
-SystemTray &systemTray();
-// Optional, unlike the others: without it the addresses are read at each start
-// only, as before; null when none is registered.
+// Whether the desktop shows a tray at this moment. Optional like the network
+// changes: a launcher that registered no tray has none to offer.
+bool systemTrayAvailable();
+// Optional, unlike the stores: without it the addresses are read at each start
+// only; null when none is registered.
 NetworkChanges *networkChanges();
 }

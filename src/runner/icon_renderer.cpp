@@ -3,6 +3,8 @@
 
 // Draws the app's SVG icon as a square PNG of the given size, or as the macOS
 // bundle's icon set, so every raster icon of an installation matches the one drawing.
+// The icon set is written here, not by iconutil or ECM's ecm_add_app_icon: both
+// work on macOS only, and the bundle's files are built and checked on Linux too.
 //   vantrel_icon_renderer <icon.svg> <size> <out.png>
 //   vantrel_icon_renderer <icon.svg> icns <out.icns>
 

@@ -74,8 +74,8 @@ int Launcher::run(int argc, char *argv[], const WindowReady &windowReady)
     chooseSceneGraphBackend();
 
     // Started at login: into the tray, where there is one to come back from.
-    const bool hidden = QApplication::arguments().contains(QStringLiteral("--hidden"))
-        && PlatformServices::systemTray().isAvailable();
+    const bool hidden
+        = QApplication::arguments().contains(QStringLiteral("--hidden")) && PlatformServices::systemTrayAvailable();
     QQmlApplicationEngine engine;
     if (hidden)
         engine.setInitialProperties({ { QStringLiteral("visible"), false } });
@@ -91,8 +91,7 @@ int Launcher::run(int argc, char *argv[], const WindowReady &windowReady)
     TrayIcon trayIcon(tray);
     std::unique_ptr<DesktopShell> shell;
     if (auto *appState = window->findChild<VantrelAppState *>())
-        shell = std::make_unique<DesktopShell>(
-            *window, *appState, tray, trayIcon, [] { return PlatformServices::systemTray().isAvailable(); });
+        shell = std::make_unique<DesktopShell>(*window, *appState, tray, trayIcon);
     QObject::connect(&tray, &TrayModel::windowRequested, window, [window] { WindowRaiser::bringToFront(*window); });
     // Not quit(), which would first ask the window to close, and the window stays
     // in the tray while the agent runs.

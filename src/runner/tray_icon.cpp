@@ -4,6 +4,7 @@
 #include "tray_icon.h"
 
 #include "app/tray_model.h"
+#include "platform/platform_services.h"
 
 #include <QAction>
 
@@ -32,7 +33,7 @@ TrayIcon::TrayIcon(TrayModel &model, QObject *parent)
         [this](const QString &title, const QString &text) { notify(title, text, Kind::Warning); });
     _icon.setContextMenu(&_menu);
     _update();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (PlatformServices::systemTrayAvailable())
         _icon.show();
 }
 

@@ -15,14 +15,13 @@
 #include <memory>
 
 // Closing the window while the agent runs: hidden in the tray only with a running
-// agent, a tray and the user's consent, told once; otherwise closed as before.
+// agent, a tray and the user's consent, told once; otherwise closed.
 class TestCloseToTray : public QObject
 {
     Q_OBJECT
 
     ScriptedAgent _agent;
     FakeDesktopNotifier _notifier;
-    bool _trayAvailable = true;
 
     void setRunning(bool running)
     {
@@ -34,7 +33,6 @@ private Q_SLOTS:
     void init()
     {
         _notifier = {};
-        _trayAvailable = true;
         QVERIFY(_agent.load());
     }
     void cleanup() { _agent.unload(); }
@@ -58,8 +56,8 @@ private Q_SLOTS:
         QFETCH(bool, staysInTray);
         DesktopOptions options;
         options.setKeepRunningInTray(keepRunning);
-        _trayAvailable = tray;
-        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        _agent.platform->systemTray->available = tray;
+        CloseToTray closeToTray(options, _notifier);
         closeToTray.setAgentService(_agent.service.get());
         setRunning(running);
         QWindow window;
@@ -90,7 +88,7 @@ private Q_SLOTS:
     void hintOnlyTheFirstTime()
     {
         DesktopOptions options;
-        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        CloseToTray closeToTray(options, _notifier);
         closeToTray.setAgentService(_agent.service.get());
         setRunning(true);
         QWindow window;
@@ -106,7 +104,7 @@ private Q_SLOTS:
         // Told on an earlier run: not again.
         FakeDesktopNotifier later;
         DesktopOptions again;
-        CloseToTray nextRun(again, later, [] { return true; });
+        CloseToTray nextRun(again, later);
         nextRun.setAgentService(_agent.service.get());
         nextRun.watch(&window);
         window.show();
@@ -117,7 +115,7 @@ private Q_SLOTS:
     void followsTheAgentAtEveryClose()
     {
         DesktopOptions options;
-        CloseToTray closeToTray(options, _notifier, [this] { return _trayAvailable; });
+        CloseToTray closeToTray(options, _notifier);
         closeToTray.setAgentService(_agent.service.get());
         QWindow window;
         closeToTray.watch(&window);
@@ -130,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(window.close());
         // The tray went away while the agent runs: closing ends the app too.
         setRunning(true);
-        _trayAvailable = false;
+        _agent.platform->systemTray->available = false;
         window.show();
         QVERIFY(window.close());
     }

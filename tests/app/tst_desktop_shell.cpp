@@ -50,7 +50,7 @@ class TestDesktopShell : public QObject
         QVERIFY(Vantrel::start(*_engine));
         QVERIFY(app());
         _tray = std::make_unique<TrayModel>();
-        _shell = std::make_unique<DesktopShell>(*window(), *app(), *_tray, _notifier, [] { return true; });
+        _shell = std::make_unique<DesktopShell>(*window(), *app(), *_tray, _notifier);
         QTRY_VERIFY(find("homePage"));
         QTRY_VERIFY(app()->agentService()->config().token == QStringLiteral("agent-token"));
     }

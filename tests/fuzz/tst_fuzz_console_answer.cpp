@@ -10,7 +10,7 @@
 #include "console/console_answers.h"
 #include "console/cookie_jar.h"
 #include "console/decoding_error.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "fuzz_input.h"
 #include "fuzz_qt.h"
 #include "fuzz_target.h"
@@ -55,7 +55,7 @@ QString fixedRefusal(const QString &request, int status)
 }
 
 // The console's own message when its answer is an object holding text there.
-std::optional<QString> consoleMessage(const HttpAnswer &answer)
+std::optional<QString> consoleMessage(const HttpResponse &answer)
 {
     const Json body = Json::parse(answer.text(signIn).toStdString(), nullptr, false);
     if (!body.is_object() || !body.contains("message") || !body["message"].is_string())
@@ -63,7 +63,7 @@ std::optional<QString> consoleMessage(const HttpAnswer &answer)
     return QString::fromStdString(body["message"].get<std::string>());
 }
 
-void checkSiteConfig(const HttpAnswer &answer)
+void checkSiteConfig(const HttpResponse &answer)
 {
     try {
         const Json config = ConsoleAnswers::siteConfig(answer);
@@ -78,7 +78,7 @@ void checkSiteConfig(const HttpAnswer &answer)
     }
 }
 
-void checkSignIn(const HttpAnswer &answer)
+void checkSignIn(const HttpResponse &answer)
 {
     try {
         ConsoleAnswers::checkAccepted(answer, signIn);
@@ -95,7 +95,7 @@ void checkSignIn(const HttpAnswer &answer)
     }
 }
 
-void checkNodeGroup(const HttpAnswer &answer)
+void checkNodeGroup(const HttpResponse &answer)
 {
     try {
         ConsoleAnswers::token(ConsoleAnswers::nodeGroup(answer));
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzInput input(data, size);
     const int status = statusOf(input.byte());
-    HttpAnswer::RawHeaders fields;
+    HttpResponse::RawHeaders fields;
     {
         const std::string_view block = input.until('\0');
         FuzzInput lines(reinterpret_cast<const std::uint8_t *>(block.data()), block.size());
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     const std::string_view body = input.rest();
-    const HttpAnswer answer(status, fields, QByteArray(body.data(), qsizetype(body.size())));
+    const HttpResponse answer(status, fields, QByteArray(body.data(), qsizetype(body.size())));
 
     checkSiteConfig(answer);
     checkSignIn(answer);

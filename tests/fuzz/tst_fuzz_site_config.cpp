@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: Apache-2.0
 
 // The site configuration as the login screen reads it: the body of the console's
-// 200 answer, decoded by the client, then its five keys. Input: the body.
+// 200 response, decoded by the client, then its five keys. Input: the body.
 #include "console/answer_error.h"
 #include "console/console_answers.h"
 #include "console/decoding_error.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/site_config.h"
 #include "fuzz_qt.h"
 #include "fuzz_target.h"
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const HttpAnswer answer(200, { { "Content-Type", "application/json" } },
+    const HttpResponse answer(200, { { "Content-Type", "application/json" } },
         QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     Json map = Json::object();
     SiteConfig config;

@@ -5,7 +5,7 @@
 // choosing the status, the Content-Type up to the first NUL, the running version up
 // to the next NUL, then the body.
 #include "console/decoding_error.h"
-#include "console/http_answer.h"
+#include "console/http_response.h"
 #include "console/update_check_error.h"
 #include "console/update_service.h"
 #include "fuzz_input.h"
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view contentType = input.until('\0');
     const QString currentVersion = textOf(input.until('\0'));
     const std::string_view body = input.rest();
-    const HttpAnswer answer(status,
+    const HttpResponse answer(status,
         { { "Content-Type", QByteArray(contentType.data(), qsizetype(contentType.size())) } },
         QByteArray(body.data(), qsizetype(body.size())));
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
-#include "console/http_answer.h"
+#include "console/http_response.h"
 
 #include "console/answer_error.h"
 #include "console/decoding_error.h"
@@ -22,6 +22,7 @@ struct ContentType {
     QByteArray charset; // empty when the field names none
 };
 
+// By hand: Qt 6.4 hands over a header field whole and parses no parameters of it.
 ContentType parseContentType(const QByteArray &field)
 {
     const QList<QByteArray> parts = field.split(';');
@@ -39,7 +40,7 @@ ContentType parseContentType(const QByteArray &field)
     return result;
 }
 
-// The decoder for an answer's body, by its Content-Type. Stateless, so that a
+// The decoder for a response's body, by its Content-Type. Stateless, so that a
 // sequence cut off at the end of the body is an error instead of being held back
 // for bytes that will never come.
 QStringDecoder decoderFor(const QByteArray &contentTypeField)
@@ -97,13 +98,13 @@ struct DeleteLater {
 
 } // namespace
 
-HttpAnswer::HttpAnswer(int status, RawHeaders headers, QByteArray body)
+HttpResponse::HttpResponse(int status, RawHeaders headers, QByteArray body)
     : _status(status)
     , _headers(std::move(headers))
     , _body(std::move(body))
 { }
 
-QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
+QCoro::Task<HttpResponse> HttpResponse::receive(QNetworkReply *reply, RequestLimits limits, NetworkError::Peer peer)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     ReplyLimiter limiter(reply, limits);
@@ -122,10 +123,10 @@ QCoro::Task<HttpAnswer> HttpAnswer::receive(QNetworkReply *reply, RequestLimits 
     QByteArray body = limiter.takeBody();
     if (body.size() > limits.maxBodyBytes)
         throw NetworkError::tooLarge(peer);
-    co_return HttpAnswer(status.toInt(), reply->rawHeaderPairs(), std::move(body));
+    co_return HttpResponse(status.toInt(), reply->rawHeaderPairs(), std::move(body));
 }
 
-QByteArray HttpAnswer::header(const QByteArray &name) const
+QByteArray HttpResponse::header(const QByteArray &name) const
 {
     for (const auto &[fieldName, value] : _headers) {
         if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
@@ -134,7 +135,7 @@ QByteArray HttpAnswer::header(const QByteArray &name) const
     return {};
 }
 
-QString HttpAnswer::text(const QString &answerName) const
+QString HttpResponse::text(const QString &answerName) const
 {
     QStringDecoder decoder = decoderFor(header("Content-Type"));
     QString text = decoder.decode(_body);
@@ -146,7 +147,7 @@ QString HttpAnswer::text(const QString &answerName) const
     return text;
 }
 
-Json HttpAnswer::jsonObject(const QString &request) const
+Json HttpResponse::jsonObject(const QString &request) const
 {
     // Without exceptions: nlohmann's parse error would quote the bytes it read last.
     Json value = Json::parse(text(AnswerError::answerName(request)).toStdString(), nullptr, false);

@@ -16,11 +16,11 @@
 
 class QNetworkReply;
 
-// One complete HTTP answer: its status, its header fields and its body. A
-// connection that fails before a complete answer arrives, stalls past the limits'
+// One complete HTTP response: its status, its header fields and its body. A
+// connection that fails before a complete response arrives, stalls past the limits'
 // time-out or sends more than their cap is a NetworkError instead. Any HTTP user of
-// the application reads its answers through here.
-class HttpAnswer
+// the application reads its responses through here.
+class HttpResponse
 {
 public:
     // The fields as Qt hands them over: one per name, repeated Set-Cookie fields
@@ -29,11 +29,11 @@ public:
 
     // Waits for the reply to finish under the limits, takes what it brought and
     // lets it go. A NetworkError names `peer` as the one that failed.
-    static QCoro::Task<HttpAnswer> receive(
+    static QCoro::Task<HttpResponse> receive(
         QNetworkReply *reply, RequestLimits limits = {}, NetworkError::Peer peer = NetworkError::Peer::Console);
 
-    // The answer as receive() makes it; the decoding below needs nothing more.
-    HttpAnswer(int status, RawHeaders headers, QByteArray body);
+    // The response as receive() makes it; the decoding below needs nothing more.
+    HttpResponse(int status, RawHeaders headers, QByteArray body);
 
     int status() const { return _status; }
     const QByteArray &body() const { return _body; }
@@ -41,8 +41,8 @@ public:
     // The first field of that name, matched without case; empty when there is none.
     QByteArray header(const QByteArray &name) const;
 
-    // The body as text, decoded by the charset of the answer's Content-Type. A body
-    // that is not valid in that charset is a DecodingError naming the answer as
+    // The body as text, decoded by the charset of the response's Content-Type. A body
+    // that is not valid in that charset is a DecodingError naming the response as
     // `answerName`; a byte order mark at the start is no part of the text.
     QString text(const QString &answerName) const;
     // The body as a JSON object; a DecodingError or an AnswerError naming `request`
