@@ -3,8 +3,8 @@
 
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
-#include "heartbeat_fixture.h"
-#include "scripted_console.h"
+#include "console_paths.h"
+#include "fake_console.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -58,11 +58,12 @@ void TestAgentCoreHeartbeat::connectsToConsole_data()
 void TestAgentCoreHeartbeat::connectsToConsole()
 {
     QFETCH(QByteArray, suffix);
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
     const qint64 before = nextLogOffset();
 
-    QCOMPARE(agent.start(toJson(configFor(console.url() + suffix))).value("status").toString(), "started");
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8() + suffix))).value("status").toString(), "started");
 
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
     QVERIFY(anyContains(logsFrom(before), "已连接到控制台"));
@@ -70,18 +71,19 @@ void TestAgentCoreHeartbeat::connectsToConsole()
 
 void TestAgentCoreHeartbeat::heartbeatCarriesTokenAndBody()
 {
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    QJsonObject config = configFor(console.url());
+    QJsonObject config = configFor(console.url().toUtf8());
     config.insert("connect_ip", QJsonArray { "127.0.0.1", "::1" });
 
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
 
     // Several requests prove the heartbeat repeats while connected.
-    QTRY_VERIFY_WITH_TIMEOUT(console.requestCount() >= 3, kWaitMs);
-    const HeartbeatFixture::Request request = *console.lastRequest();
-    QCOMPARE(request.authorization, QByteArray("Bearer ") + kToken);
-    QCOMPARE(request.contentType, QByteArray("application/json"));
+    QTRY_VERIFY_WITH_TIMEOUT(console.requestsTo(heartbeatPath).size() >= 3, kWaitMs);
+    const RecordedRequest request = console.requestsTo(heartbeatPath).last();
+    QCOMPARE(request.headerValues("Authorization").value(0), QByteArray("Bearer ") + kToken);
+    QCOMPARE(request.headerValues("Content-Type").value(0), QByteArray("application/json"));
     const QByteArray expectedBody = QByteArray("{\"node_id\":\"") + kNodeId
         + "\",\"connect_ip\":[\"127.0.0.1\",\"::1\"],\"version\":\"" + VANTREL_PROJECT_VERSION + "\"}";
     QCOMPARE(request.body, expectedBody);
@@ -99,16 +101,17 @@ void TestAgentCoreHeartbeat::losesConnection()
 {
     QFETCH(bool, consoleGoesAway);
     QFETCH(QString, reason);
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
     const qint64 before = nextLogOffset();
 
     if (consoleGoesAway)
         console.shutDown();
     else
-        console.answerWith(401);
+        console.script(heartbeatPath, ScriptedAnswer::json(401, "{}"));
 
     QTRY_VERIFY_WITH_TIMEOUT(!connected(), kWaitMs);
     QVERIFY(running());
@@ -133,20 +136,21 @@ void TestAgentCoreHeartbeat::retryDelayDoublesUpToCap()
 
 void TestAgentCoreHeartbeat::acceptedHeartbeatResetsRetryDelay()
 {
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    console.answerWith(401);
-    QJsonObject config = configFor(console.url());
+    console.script(heartbeatPath, ScriptedAnswer::json(401, "{}"));
+    QJsonObject config = configFor(console.url().toUtf8());
     config.insert("retry_initial_ms", 10);
     const qint64 before = nextLogOffset();
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
     QTRY_VERIFY_WITH_TIMEOUT(retryDelaysFrom(before).size() >= 3, kWaitMs);
     QCOMPARE(retryDelaysFrom(before).mid(0, 3), (QStringList { "0.01", "0.02", "0.04" }));
 
-    console.answerWith(200);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
     const qint64 reconnected = nextLogOffset();
-    console.answerWith(401);
+    console.script(heartbeatPath, ScriptedAnswer::json(401, "{}"));
 
     QTRY_VERIFY_WITH_TIMEOUT(!retryDelaysFrom(reconnected).isEmpty(), kWaitMs);
     QCOMPARE(retryDelaysFrom(reconnected).first(), "0.01");
@@ -163,7 +167,8 @@ void TestAgentCoreHeartbeat::stopIsPrompt_data()
 void TestAgentCoreHeartbeat::stopIsPrompt()
 {
     QFETCH(StopPhase, phase);
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
     // Accepts connections and reads nothing, never answering.
     QTcpServer silent;
@@ -173,7 +178,7 @@ void TestAgentCoreHeartbeat::stopIsPrompt()
 
     switch (phase) {
     case StopPhase::BetweenHeartbeats: {
-        QJsonObject config = configFor(console.url());
+        QJsonObject config = configFor(console.url().toUtf8());
         config.insert("heartbeat_interval_ms", 60'000);
         QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
         QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
@@ -231,20 +236,21 @@ void TestAgentCoreHeartbeat::keepsItsConnection()
     QFETCH(QByteArray, answer);
     QFETCH(bool, closeAfterAnswer);
     QFETCH(bool, oneConnection);
-    ScriptedConsole console(answer, closeAfterAnswer);
-    QJsonObject config = configFor(console.url());
+    FakeConsole console({ .keepAlive = !closeAfterAnswer });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(answer));
+    QJsonObject config = configFor(console.url().toUtf8());
     config.insert("heartbeat_interval_ms", 20);
     const qint64 before = nextLogOffset();
 
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
 
-    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 4, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() >= 4, kWaitMs);
     QVERIFY(connected());
     QVERIFY(!anyContains(logsFrom(before), "连接失败"));
     if (oneConnection)
-        QCOMPARE(console.connections, 1);
+        QCOMPARE(console.connections(), 1);
     else
-        QVERIFY(console.connections >= console.answered - 1);
+        QVERIFY(console.connections() >= console.requests().size() - 1);
 }
 
 void TestAgentCoreHeartbeat::headerCap_data()
@@ -269,12 +275,13 @@ void TestAgentCoreHeartbeat::headerCap()
 
 void TestAgentCoreHeartbeat::expectVerdict(const QByteArray& answer, bool accepted, const QString& refusal)
 {
-    ScriptedConsole console(answer, false);
+    FakeConsole console({ .keepAlive = true });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(answer));
     const qint64 before = nextLogOffset();
 
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
 
-    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() >= 1, kWaitMs);
     if (accepted) {
         QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
         QVERIFY(!anyContains(logsFrom(before), "连接失败"));

@@ -3,7 +3,8 @@
 
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
-#include "heartbeat_fixture.h"
+#include "console_paths.h"
+#include "fake_console.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,19 +144,20 @@ void TestAgentCoreLifecycle::rejectsBadConfig()
 
 void TestAgentCoreLifecycle::rejectsSecondStart()
 {
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
 
-    QJsonObject other = configFor(console.url());
+    QJsonObject other = configFor(console.url().toUtf8());
     other.insert("node_id", "other-node");
     QCOMPARE(agent.start(toJson(other)), (QJsonObject { { "error", "代理已在运行" } }));
 
     // The first agent keeps running with its own configuration.
-    const int seen = console.requestCount();
-    QTRY_VERIFY_WITH_TIMEOUT(console.requestCount() >= seen + 2, kWaitMs);
-    QVERIFY(console.lastRequest()->body.contains(kNodeId));
-    QVERIFY(!console.lastRequest()->body.contains("other-node"));
+    const qsizetype seen = console.requestsTo(heartbeatPath).size();
+    QTRY_VERIFY_WITH_TIMEOUT(console.requestsTo(heartbeatPath).size() >= seen + 2, kWaitMs);
+    QVERIFY(console.requestsTo(heartbeatPath).last().body.contains(kNodeId));
+    QVERIFY(!console.requestsTo(heartbeatPath).last().body.contains("other-node"));
     QVERIFY(running());
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
 }

@@ -3,7 +3,8 @@
 
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
-#include "heartbeat_fixture.h"
+#include "console_paths.h"
+#include "fake_console.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -161,15 +162,16 @@ void TestAgentCoreLogs::logRingIsBounded()
 
 void TestAgentCoreLogs::tokenNeverLogged()
 {
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    QJsonObject config = configFor(console.url());
+    QJsonObject config = configFor(console.url().toUtf8());
     config.insert("debug", true);
     const qint64 before = nextLogOffset();
 
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
-    QTRY_VERIFY_WITH_TIMEOUT(console.requestCount() >= 3, kWaitMs);
-    console.answerWith(401);
+    QTRY_VERIFY_WITH_TIMEOUT(console.requestsTo(heartbeatPath).size() >= 3, kWaitMs);
+    console.script(heartbeatPath, ScriptedAnswer::json(401, "{}"));
     QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "HTTP 401"), kWaitMs);
     const qint64 refused = nextLogOffset();
     console.shutDown();

@@ -4,9 +4,9 @@
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
 #include "connect_proxy.h"
+#include "console_paths.h"
+#include "fake_console.h"
 #include "fake_hosts.h"
-#include "heartbeat_fixture.h"
-#include "scripted_console.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,11 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(ScriptedConsole::Fault)
-
 namespace {
 
-using Fault = ScriptedConsole::Fault;
+using Fault = ConnectionFault;
 
 constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
 
@@ -135,8 +133,11 @@ void TestAgentCoreNetwork::survivesDroppedConnection()
 {
     QFETCH(Fault, fault);
     QFETCH(bool, tls);
-    ScriptedConsole console(
-        kAnswer, false, tls ? fixture("console.pem") : QString(), tls ? fixture("console.key") : QString(), fault);
+    FakeConsole console({ .certificate = tls ? fixture("console.pem") : QString(),
+        .key = tls ? fixture("console.key") : QString(),
+        .keepAlive = true,
+        .fault = fault });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(kAnswer));
     // Qt ignores SIGPIPE once its first socket is made, as the console's was just
     // now; the default action comes back, as in a host without Qt (or one that
     // set its own): a write that raises SIGPIPE ends this test.
@@ -144,17 +145,17 @@ void TestAgentCoreNetwork::survivesDroppedConnection()
     struct sigaction pipe { };
     QCOMPARE(sigaction(SIGPIPE, nullptr, &pipe), 0);
     QVERIFY(pipe.sa_handler == SIG_DFL);
-    QJsonObject config = configFor(console.url());
+    QJsonObject config = configFor(console.url().toUtf8());
     // Long enough for the drop to land between two heartbeats.
     config.insert("heartbeat_interval_ms", 150);
     const qint64 before = nextLogOffset();
 
     QCOMPARE(agent.start(toJson(config)).value("status").toString(), "started");
 
-    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 4, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() >= 4, kWaitMs);
     QVERIFY(connected());
     QVERIFY2(!anyContains(logsFrom(before), "连接失败"), qPrintable(logsFrom(before).join('\n')));
-    QVERIFY(console.connections >= 3);
+    QVERIFY(console.connections() >= 3);
 }
 
 void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes_data()
@@ -182,9 +183,12 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     QFETCH(bool, tls);
     QFETCH(QByteArray, answer);
     QFETCH(QString, reason);
-    ScriptedConsole console(
-        answer, false, tls ? fixture("console.pem") : QString(), tls ? fixture("console.key") : QString(), fault);
-    QJsonObject shortLimits = configFor(console.url());
+    FakeConsole console({ .certificate = tls ? fixture("console.pem") : QString(),
+        .key = tls ? fixture("console.key") : QString(),
+        .keepAlive = true,
+        .fault = fault });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(answer));
+    QJsonObject shortLimits = configFor(console.url().toUtf8());
     shortLimits.insert("connect_timeout_ms", 400);
     shortLimits.insert("request_timeout_ms", 600);
     const qint64 before = nextLogOffset();
@@ -193,12 +197,12 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
 
     // The app's own limits, far longer than a stop may take.
-    const int connectionsBefore = console.connections;
-    const int answeredBefore = console.answered;
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
-    QTRY_VERIFY_WITH_TIMEOUT(console.connections > connectionsBefore, kWaitMs);
+    const int connectionsBefore = console.connections();
+    const qsizetype answeredBefore = console.requests().size();
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(console.connections() > connectionsBefore, kWaitMs);
     if (fault != Fault::Silent)
-        QTRY_VERIFY_WITH_TIMEOUT(console.answered > answeredBefore, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() > answeredBefore, kWaitMs);
     const qint64 stopping = nextLogOffset();
 
     QElapsedTimer timer;
@@ -216,9 +220,10 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
 // connected in about a second, not after the whole connect limit on every try.
 void TestAgentCoreNetwork::fallsBackToTheNextAddress()
 {
-    HeartbeatFixture console;
+    FakeConsole console(keptAlive);
+    console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
     QVERIFY(console.isListening());
-    const quint16 port = quint16(console.url().mid(console.url().lastIndexOf(':') + 1).toUShort());
+    const quint16 port = console.port();
     StalledListener stalled(port);
     if (!stalled.ready())
         QSKIP("no IPv6 loopback here to stall the first address on");
@@ -249,7 +254,9 @@ void TestAgentCoreNetwork::goesThroughTheProxy_data()
 void TestAgentCoreNetwork::goesThroughTheProxy()
 {
     QFETCH(QByteArray, variable);
-    ScriptedConsole console(kAnswer, false, fixture("other-name.pem"), fixture("other-name.key"));
+    FakeConsole console(
+        { .certificate = fixture("other-name.pem"), .key = fixture("other-name.key"), .keepAlive = true });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(kAnswer));
     ConnectProxy proxy;
     qputenv(variable.constData(), proxy.url());
     const QByteArray target = "console.invalid:" + QByteArray::number(console.port());
@@ -257,7 +264,7 @@ void TestAgentCoreNetwork::goesThroughTheProxy()
     QCOMPARE(agent.start(toJson(configFor("https://" + target))).value("status").toString(), "started");
 
     QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
-    QVERIFY(console.answered >= 1);
+    QVERIFY(console.requests().size() >= 1);
     QCOMPARE(proxy.targets.value(0), target);
 }
 
@@ -265,9 +272,10 @@ void TestAgentCoreNetwork::goesThroughTheProxy()
 // program the app starts.
 void TestAgentCoreNetwork::socketsAreCloseOnExec()
 {
-    ScriptedConsole console(kAnswer, false, fixture("console.pem"), fixture("console.key"));
-    QCOMPARE(agent.start(toJson(configFor(console.url()))).value("status").toString(), "started");
-    QTRY_VERIFY_WITH_TIMEOUT(console.answered >= 2, kWaitMs);
+    FakeConsole console({ .certificate = fixture("console.pem"), .key = fixture("console.key"), .keepAlive = true });
+    console.scriptEveryPath(ScriptedAnswer::verbatim(kAnswer));
+    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() >= 2, kWaitMs);
 
     QCOMPARE(inheritableSockets(), QStringList());
 }

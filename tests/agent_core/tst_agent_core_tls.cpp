@@ -3,8 +3,8 @@
 
 #include "agent_core_test_case.h"
 #include "agent_core_test_config.h"
+#include "fake_console.h"
 #include "fake_hosts.h"
-#include "scripted_console.h"
 
 #include <QTest>
 
@@ -53,18 +53,19 @@ void TestAgentCoreTls::checksTheConsoleCertificate()
     QFETCH(QByteArray, host);
     QFETCH(bool, accepted);
     const QString files = QStringLiteral(VANTREL_TLS_FIXTURES "/") + certificate;
-    ScriptedConsole console("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, files + ".pem", files + ".key");
+    FakeConsole console({ .certificate = files + ".pem", .key = files + ".key", .keepAlive = true });
+    console.scriptEveryPath(ScriptedAnswer::verbatim("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
     const qint64 before = nextLogOffset();
 
-    QCOMPARE(agent.start(toJson(configFor(console.url(host)))).value("status").toString(), "started");
+    QCOMPARE(agent.start(toJson(configFor(console.url(host).toUtf8()))).value("status").toString(), "started");
 
     if (accepted) {
         QTRY_VERIFY_WITH_TIMEOUT(connected(), kWaitMs);
-        QVERIFY(console.answered >= 1);
+        QVERIFY(console.requests().size() >= 1);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(anyContains(logsFrom(before), "证书无效"), kWaitMs);
         QVERIFY(!connected());
-        QCOMPARE(console.answered, 0);
+        QVERIFY(console.requests().isEmpty());
     }
 }
 

@@ -7,7 +7,6 @@
 #include "fake_console.h"
 #include "fake_probes.h"
 #include "fake_resolver.h"
-#include "tls_server.h"
 
 #include "diagnosis/network_diagnosis.h"
 
@@ -118,12 +117,12 @@ private Q_SLOTS:
             console.script(sitePath, ScriptedAnswer::json(200, "[1,2]"));
         else if (server == QLatin1String("stall"))
             console.script(sitePath, ScriptedAnswer::stalling());
-        std::unique_ptr<TlsServer> tls;
+        std::unique_ptr<FakeConsole> tls;
         quint16 port = QUrl(console.url()).port();
         if (server == QLatin1String("closed")) {
             port = closedLoopbackPort();
         } else if (scheme == QLatin1String("https")) {
-            tls = std::make_unique<TlsServer>(server);
+            tls = std::make_unique<FakeConsole>(withTestCertificate(server));
             QVERIFY(tls->isListening());
             port = tls->port();
         }

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "console_paths.h"
+#include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
-#include "heartbeat_fixture.h"
 
 #include "agent/agent_core_ffi.h"
 #include "agent/agent_service.h"
@@ -22,18 +23,20 @@ private slots:
     // first heartbeat (sent at once) is answered, then stopped.
     void realAgentCoreConnectsAndStops()
     {
-        HeartbeatFixture console;
+        FakeConsole console(keptAlive);
+        console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
         QVERIFY(console.isListening());
         FakePlatform platform;
         platform.credentials->values.insert("token", "real-token");
-        AgentService service(QString::fromUtf8(console.url()), {});
+        AgentService service(console.url(), {});
         QTRY_COMPARE(service.config().token, QStringLiteral("real-token"));
 
         const Json started = awaitTask(service.start());
         QVERIFY2(started.contains("status"), started.dump().c_str());
         QVERIFY(service.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT((service._pollStatus(), service.isConnected()), 10000);
-        QCOMPARE(console.lastRequest()->authorization, QByteArray("Bearer real-token"));
+        QCOMPARE(console.requestsTo(heartbeatPath).last().headerValues("Authorization").value(0),
+            QByteArray("Bearer real-token"));
         service._pollLogs();
         QVERIFY(!service.logs().isEmpty());
 
@@ -59,7 +62,8 @@ private slots:
     {
         QFETCH(QByteArray, library);
         QFETCH(qint64, firstPosition);
-        HeartbeatFixture console;
+        FakeConsole console(keptAlive);
+        console.script(heartbeatPath, ScriptedAnswer::json(200, "{}"));
         QVERIFY(console.isListening());
         FakePlatform platform;
         platform.credentials->values.insert("token", "real-token");
@@ -69,7 +73,7 @@ private slots:
             FakeCore::dropAgentCore();
             FakeCore::useAsAgentCore(DynamicLibrary::agentCoreFileName());
         });
-        AgentService service(QString::fromUtf8(console.url()), {});
+        AgentService service(console.url(), {});
         QTRY_COMPARE(service.config().token, QStringLiteral("real-token"));
         service._logOffset = firstPosition; // as if the app had followed this log from its first line
 

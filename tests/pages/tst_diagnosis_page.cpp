@@ -11,7 +11,6 @@
 #include "page_window.h"
 #include "screenshots.h"
 #include "temporary_home.h"
-#include "tls_server.h"
 #include "user_input.h"
 
 #include "agent/agent_service.h"
@@ -48,7 +47,7 @@ class TestDiagnosisPage : public QObject
     FakeCore _fake;
     FakeResolver _resolver;
     FakeConsole _console;
-    std::unique_ptr<TlsServer> _tls;
+    std::unique_ptr<FakeConsole> _tls;
     std::unique_ptr<FakePlatform> _platform;
     std::unique_ptr<AgentService> _agent;
     PageWindow _shown;
@@ -95,7 +94,7 @@ class TestDiagnosisPage : public QObject
 
     QString tlsConsole()
     {
-        _tls = std::make_unique<TlsServer>(QStringLiteral("untrusted"));
+        _tls = std::make_unique<FakeConsole>(withTestCertificate(QStringLiteral("untrusted")));
         return QStringLiteral("https://localhost:%1").arg(_tls->port());
     }
 
