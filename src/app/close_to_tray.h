@@ -39,8 +39,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TestCloseToTray;
-
     DesktopOptions &_options;
     DesktopNotifier &_notifier;
     TrayAvailable _trayAvailable;

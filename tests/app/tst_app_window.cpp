@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "build_settings_override.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -9,7 +10,6 @@
 
 #include "app/entry_point.h"
 #include "app/vantrel_app_state.h"
-#include "common/build_settings.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -70,9 +70,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         FakeCore::useAsAgentCore();
-        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+        BuildSettingsOverride::setDownloadBaseUrl(_downloads.url() + QStringLiteral("/download"));
     }
-    void cleanupTestCase() { BuildSettings::_downloadOverride.clear(); }
+    void cleanupTestCase() { BuildSettingsOverride::clear(); }
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
+#include "build_settings_override.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_desktop_notifier.h"
@@ -13,7 +15,6 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
-#include "common/build_settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -58,7 +59,7 @@ class TestDesktopShell : public QObject
     void pollStatus(bool running, bool connected)
     {
         _fake.setAnswer("GetStatus", ScriptedAgent::statusAnswer(running, connected));
-        app()->agentService()->_pollStatus();
+        AgentServiceProbe::pollStatus(*app()->agentService());
     }
 
     // A page stack takes no clicks while a page slides.
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         FakeCore::useAsAgentCore();
-        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+        BuildSettingsOverride::setDownloadBaseUrl(_downloads.url() + QStringLiteral("/download"));
     }
     void cleanupTestCase()
     {
@@ -76,7 +77,7 @@ private Q_SLOTS:
         // loopback, and the check that waits for it ends once the loop delivers it.
         QTRY_VERIFY(!_downloads.requestsTo("/download/VERSION").isEmpty());
         QTest::qWait(500);
-        BuildSettings::_downloadOverride.clear();
+        BuildSettingsOverride::clear();
     }
     void init()
     {
