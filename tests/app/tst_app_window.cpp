@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -116,7 +117,12 @@ private Q_SLOTS:
         QTRY_VERIFY(find("signedInView"));
         QVERIFY(!find("loadingView"));
         const int seen = loadingViews;
-        QTest::qWait(50);
+        // The frames after the switch show it no more.
+        QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < 2; ++frame) {
+            window()->update();
+            QVERIFY(drawn.wait());
+        }
         QCOMPARE(loadingViews, seen);
     }
 

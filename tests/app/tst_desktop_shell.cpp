@@ -15,7 +15,10 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
+#include "console/network_access.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,6 +41,8 @@ class TestDesktopShell : public QObject
     std::unique_ptr<TrayModel> _tray;
     std::unique_ptr<DesktopShell> _shell;
     FakeDesktopNotifier _notifier;
+    // Answers to the update check that have reached the app.
+    qsizetype _versionAnswers = 0;
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(_engine->rootObjects().value(0)); }
     VantrelAppState *app() const { return window()->findChild<VantrelAppState *>(); }
@@ -70,13 +75,17 @@ private Q_SLOTS:
     {
         FakeCore::useAsAgentCore();
         BuildSettingsOverride::setDownloadBaseUrl(_downloads.url() + QStringLiteral("/download"));
+        connect(&NetworkAccess::manager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+            if (reply->url().path() == QStringLiteral("/download/VERSION"))
+                ++_versionAnswers;
+        });
     }
     void cleanupTestCase()
     {
-        // Every home screen asked once; the last answer is on its way back over
-        // loopback, and the check that waits for it ends once the loop delivers it.
+        // Every home screen asked once; the last answer may still be on its way back
+        // over loopback, and the check that waits for it ends once the app has it.
         QTRY_VERIFY(!_downloads.requestsTo("/download/VERSION").isEmpty());
-        QTest::qWait(500);
+        QTRY_COMPARE(_versionAnswers, _downloads.requestsTo("/download/VERSION").size());
         BuildSettingsOverride::clear();
     }
     void init()
