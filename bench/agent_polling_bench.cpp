@@ -3,6 +3,7 @@
 
 // What polling the agent costs the UI thread: each poll through the bridge and the
 // service against the floor of the bare C call and release, in one run.
+#include "agent_service_probe.h"
 #include "fake_core.h"
 #include "fake_stores.h"
 #include "ratio_reporter.h"
@@ -82,39 +83,37 @@ void logsBridge(benchmark::State &state)
     }
 }
 
-}
-
 // The whole tick as the timers run it: bridge, flags or lines kept (at the 1000-line
-// bound once warm), notification. A friend of the service, which keeps its ticks private.
-class AgentPollingBench
+// bound once warm), notification.
+template <void (*poll)(AgentService &)> void servicePoll(benchmark::State &state)
 {
-public:
-    template <void (AgentService::*poll)()> static void servicePoll(benchmark::State &state)
-    {
-        fakeCore();
-        FakePlatform platform;
-        AgentService service(QStringLiteral("http://127.0.0.1:9"), {});
-        int notified = 0;
-        service.addListener([&] { ++notified; });
-        if (!QTest::qWaitFor([&] { return notified > 0; })) {
-            state.SkipWithError("the configuration load did not finish");
-            return;
-        }
-        for (auto _ : state)
-            (service.*poll)();
+    fakeCore();
+    FakePlatform platform;
+    AgentService service(QStringLiteral("http://127.0.0.1:9"), {});
+    int notified = 0;
+    service.addListener([&] { ++notified; });
+    if (!QTest::qWaitFor([&] { return notified > 0; })) {
+        state.SkipWithError("the configuration load did not finish");
+        return;
     }
-    static void statusPoll(benchmark::State &state) { servicePoll<&AgentService::_pollStatus>(state); }
-    static void logPoll(benchmark::State &state) { servicePoll<&AgentService::_pollLogs>(state); }
-};
-
-namespace {
+    for (auto _ : state)
+        poll(service);
+}
+void statusPoll(benchmark::State &state)
+{
+    servicePoll<&AgentServiceProbe::pollStatus>(state);
+}
+void logPoll(benchmark::State &state)
+{
+    servicePoll<&AgentServiceProbe::pollLogs>(state);
+}
 
 BENCHMARK(statusFloor);
 BENCHMARK(statusBridge);
 BENCHMARK(logsFloor);
 BENCHMARK(logsBridge);
-BENCHMARK(AgentPollingBench::statusPoll)->Name("serviceStatusPoll");
-BENCHMARK(AgentPollingBench::logPoll)->Name("serviceLogPoll");
+BENCHMARK(statusPoll)->Name("serviceStatusPoll");
+BENCHMARK(logPoll)->Name("serviceLogPoll");
 
 void printRatio(const RatioReporter &reporter, const char *what, const char *ours, const char *floor)
 {

@@ -22,8 +22,13 @@ AddressFollower::AddressFollower(
     , _timing(timing)
     , _clock(std::move(clock))
 {
-    _refreshTimer.setSingleShot(true);
-    _restartTimer.setSingleShot(true);
+    // Named children, so that what the follower waits for shows in its object tree.
+    _refreshTimer.setObjectName(QStringLiteral("addressRefresh"));
+    _restartTimer.setObjectName(QStringLiteral("agentRestart"));
+    for (QTimer *timer : { &_refreshTimer, &_restartTimer }) {
+        timer->setParent(this);
+        timer->setSingleShot(true);
+    }
     connect(&changes, &NetworkChanges::changed, this, &AddressFollower::_onNetworkChanged);
     connect(&_refreshTimer, &QTimer::timeout, this, &AddressFollower::_refresh);
     connect(&_restartTimer, &QTimer::timeout, this, &AddressFollower::_considerRestart);

@@ -37,8 +37,6 @@ public:
         AgentService &agent, NetworkChanges &changes, Timing timing, Clock clock, QObject *parent = nullptr);
 
 private:
-    friend class TestAddressFollower;
-
     void _onNetworkChanged();
     void _refresh();
     void _considerRestart();

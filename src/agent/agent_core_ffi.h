@@ -32,11 +32,13 @@ public:
     QString getVersion();
 
 private:
+    // Which library the process runs is no caller's choice: only the tests' fake
+    // core, by friendship, puts a scripted one in place.
     friend class FakeCore;
 
     // The bare file name the next construction opens (still found through the
     // loader's search rule), and dropping the instance so that the next request
-    // constructs again: how the tests put a scripted core in place.
+    // constructs again.
     static void setLibraryFileNameForTesting(std::string fileName);
     static void resetInstanceForTesting();
 

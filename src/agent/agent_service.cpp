@@ -39,15 +39,17 @@ QStringList sorted(QStringList addresses)
 }
 
 AgentService::AgentService(QObject *parent)
-    : AgentService(ApiService::getServerUrl(), PollIntervals {}, parent)
+    : AgentService(ApiService::getServerUrl(), PollIntervals {}, LocalAddresses::systemInterfaces, parent)
 { }
 
-AgentService::AgentService(QString serverUrl, PollIntervals intervals, QObject *parent)
+AgentService::AgentService(
+    QString serverUrl, PollIntervals intervals, LocalAddresses::Source addresses, QObject *parent)
     : QObject(parent)
     , _agentCore(AgentCoreFFI::instance())
     , _serverUrl(std::move(serverUrl))
     , _intervals(intervals)
     , _config { .server = _serverUrl, .token = {}, .nodeId = {}, .connectIp = {}, .debug = false }
+    , _addressSource(std::move(addresses))
 {
     runDetached("AgentService::_loadConfig", _loadConfig());
 }

@@ -50,8 +50,9 @@ public:
     // Opens the agent core library (its failure leaves the constructor) and starts a
     // first configuration load that nobody waits for.
     explicit AgentService(QObject *parent = nullptr);
-    // Tests inject the console URL and short poll intervals.
-    AgentService(QString serverUrl, PollIntervals intervals, QObject *parent = nullptr);
+    // Tests inject the console URL, short poll intervals and the machine's interfaces.
+    AgentService(QString serverUrl, PollIntervals intervals,
+        LocalAddresses::Source addresses = LocalAddresses::systemInterfaces, QObject *parent = nullptr);
     ~AgentService() override;
 
     const AgentConfig &config() const { return _config; }
@@ -117,24 +118,9 @@ Q_SIGNALS:
     void restartFailed(const QString &error);
 
 private:
-    // The service that the tests of the agent's state drive, polled when they say.
-    friend class ScriptedAgent;
-    friend class AgentServiceTest;
-    friend class TestAgentServiceNotifications;
-    friend class TestAgentServicePolling;
-    friend class TestAgentServiceLogs;
-    friend class TestAgentServiceFailures;
-    friend class TestAgentConfig;
-    friend class TestAgentServiceRealCore;
-    friend class AgentPollingBench;
-    friend class FuzzAgentService;
-    friend class TestAgentPollingResources;
-    friend class TestHomePageState;
-    friend class TestLogPage;
-    friend class TestDesktopShell;
-    friend class TestAddressFollower;
-    friend class TestDiagnosisPageState;
-    friend class TestDiagnosisPage;
+    // The poll ticks are the timers' alone: a public tick would let any caller
+    // reorder what the agent reports, so only the tests' probe runs them on demand.
+    friend class AgentServiceProbe;
 
     QCoro::Task<> _loadConfig();
     QCoro::Task<std::optional<QString>> _readToken();
@@ -164,5 +150,5 @@ private:
     bool _signedOut = false;
     int _loadsRunning = 0;
     bool _lastLoadFailed = false;
-    LocalAddresses::Source _addressSource = LocalAddresses::systemInterfaces;
+    LocalAddresses::Source _addressSource;
 };

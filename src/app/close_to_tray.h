@@ -33,8 +33,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TestCloseToTray;
-
     DesktopOptions &_options;
     DesktopNotifier &_notifier;
     QPointer<AgentService> _agentService;

@@ -20,6 +20,9 @@ ConnectionNotifications::ConnectionNotifications(
     , _homeInFront(std::move(homeInFront))
     , _clock(std::move(clock))
 {
+    // A named child, so that what the notifications wait for shows in their object tree.
+    _quietTime.setObjectName(QStringLiteral("quietTime"));
+    _quietTime.setParent(this);
     _quietTime.setSingleShot(true);
     connect(&_quietTime, &QTimer::timeout, this, &ConnectionNotifications::_onQuietTimeOver);
 }

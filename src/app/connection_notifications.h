@@ -39,8 +39,6 @@ public:
     void setAgentService(AgentService *agentService);
 
 private:
-    friend class TestConnectionNotifications;
-
     enum class News { Connected, Lost };
 
     void _onAgentChanged();

@@ -50,8 +50,6 @@ Q_SIGNALS:
     void writeFailed(const QString &message);
 
 private:
-    friend class TestDesktopOptions;
-
     static bool _read(QLatin1StringView key, bool fallback);
     void _write(QLatin1StringView key, bool fallback, bool value);
     void _announce(const QString &key);

@@ -30,8 +30,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TestDesktopShell;
-
     void _followApp();
     void _followPalette();
 

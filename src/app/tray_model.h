@@ -70,6 +70,8 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    // The tests run the start/stop entry as a menu drawn before a sign-out began
+    // would, past the check that disables it now.
     friend class TestTrayModel;
 
     QCoro::Task<> _toggle();

@@ -75,6 +75,8 @@ Q_SIGNALS:
     void logoutFailed(const QString &error);
 
 private:
+    // The tests await start-up and sign-out as the tasks they are, to see what they
+    // throw, where the app only reports it.
     friend class TestVantrelAppState;
 
     QCoro::Task<> _init();

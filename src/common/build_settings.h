@@ -20,13 +20,11 @@ public:
 
 private:
     // The whole-app tests serve the console and the download files on loopback
-    // ports of their own. Only code compiled against these friends can set the
-    // overrides: nothing outside the process (environment, command line, files)
-    // may redirect the app, since a console named from outside would receive the
-    // user's password and hand the agent its server.
-    friend class TestAppEndToEnd;
-    friend class TestAppWindow;
-    friend class TestDesktopShell;
+    // ports of their own. Only the tests' override can set them: a public setter,
+    // like anything outside the process (environment, command line, files), could
+    // redirect the app, and a console named that way would receive the user's
+    // password and hand the agent its server.
+    friend class BuildSettingsOverride;
 
     static QString _consoleOverride;
     static QString _downloadOverride;

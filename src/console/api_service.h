@@ -44,13 +44,8 @@ public:
     QCoro::Task<Json> getOrCreateLocalNodeGroup();
 
 private:
-    friend class TestApiServiceState;
-    friend class TestApiServiceRequests;
-    friend class TestApiServiceRedirects;
-    friend class TestConsoleFaults;
-    friend class TestSignInStoreFaults;
-    friend class TestSecretsStayOut;
-    friend class TestVantrelAppState;
+    // The session cookie is a credential: no caller reads it, only the tests' probe.
+    friend class ApiServiceProbe;
 
     QString _cookieHeader() const;
     QCoro::Task<> _saveCookies();

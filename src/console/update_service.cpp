@@ -15,7 +15,7 @@
 
 QCoro::Task<UpdateInfo> UpdateService::checkUpdate(QString currentVersion)
 {
-    return _checkUpdate(std::move(currentVersion), BuildSettings::downloadBaseUrl());
+    return checkUpdateAt(std::move(currentVersion), BuildSettings::downloadBaseUrl());
 }
 
 QString UpdateService::packageName()
@@ -39,7 +39,7 @@ QString UpdateService::packageName()
 #endif
 }
 
-QCoro::Task<UpdateInfo> UpdateService::_checkUpdate(
+QCoro::Task<UpdateInfo> UpdateService::checkUpdateAt(
     QString currentVersion, QString baseUrl, std::chrono::milliseconds idleTimeout)
 {
     const RequestLimits limits { .idleTimeout = idleTimeout, .maxBodyBytes = maxVersionFileBytes };

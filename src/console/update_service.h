@@ -29,6 +29,10 @@ public:
     // not valid in its charset, or with an UpdateCheckError when the server does not
     // publish a version (a status other than 200, or an empty file).
     static QCoro::Task<UpdateInfo> checkUpdate(QString currentVersion);
+    // The same check against any download server, with the console's time limit
+    // unless one is given; the size cap is the version file's own.
+    static QCoro::Task<UpdateInfo> checkUpdateAt(
+        QString currentVersion, QString baseUrl, std::chrono::milliseconds idleTimeout = RequestLimits {}.idleTimeout);
 
     // What one response to the version file request publishes, for a download server at
     // baseUrl; throws as checkUpdate does once the response has arrived.
@@ -36,14 +40,4 @@ public:
 
     // The file name of this build's package under "<download base URL>/app/".
     static QString packageName();
-
-private:
-    friend class TestUpdateService;
-    friend class TestConfigPage;
-    friend class TestHomePageState;
-
-    // The check against any download server, with the console's time limit unless
-    // one is given; the size cap is the version file's own.
-    static QCoro::Task<UpdateInfo> _checkUpdate(
-        QString currentVersion, QString baseUrl, std::chrono::milliseconds idleTimeout = RequestLimits {}.idleTimeout);
 };

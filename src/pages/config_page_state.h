@@ -73,6 +73,8 @@ Q_SIGNALS:
     void updateFound(const UpdateInfo &info);
 
 private:
+    // The tests hand in a scripted update check: a public setter would let any
+    // caller replace the check the user relies on.
     friend class TestConfigPage;
     friend class TestHomePage;
 

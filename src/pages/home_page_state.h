@@ -85,6 +85,8 @@ Q_SIGNALS:
     void updateFound(const UpdateInfo &info);
 
 private:
+    // The tests hand in a scripted update check and turn the icon by hand: a public
+    // setter would let any caller replace the check the user relies on.
     friend class TestHomePageState;
     friend class TestHomePage;
 

@@ -65,8 +65,6 @@ Q_SIGNALS:
     void toastRequested(const QString &text, const QString &variant);
 
 private:
-    friend class TestLogPage;
-
     void _sync();
     // Removes the first count paragraphs; the height they took.
     qreal _removeFront(qsizetype count);

@@ -110,6 +110,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The tests await each request as the task the screen runs detached and drive
+    // the countdown's tick and the logo's deadline; the fields go through properties.
     friend class TestLoginPageState;
 
     QCoro::Task<> _loadSiteConfig();

@@ -37,7 +37,7 @@ KeychainCredentialStore::KeychainCredentialStore(
 { }
 #endif
 
-void KeychainCredentialStore::_prepare(QKeychain::Job *job)
+void KeychainCredentialStore::prepare(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
@@ -45,7 +45,7 @@ void KeychainCredentialStore::_prepare(QKeychain::Job *job)
 
 QCoro::Task<std::optional<QString>> KeychainCredentialStore::_run(QKeychain::Job *job, QString action)
 {
-    _prepare(job);
+    prepare(job);
     JobOwner owner(job);
     job->start();
     auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);

@@ -34,12 +34,16 @@ public:
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 
-private:
-    friend class TestKeychainCredentialStore;
-
+    // The service name its entries are kept under.
+    QString service() const
+    {
+        return _service;
+    }
     // Every job is ours to delete, and never falls back to a plain-text file when
     // the keychain is missing: a secret that cannot be kept safe is not kept.
-    static void _prepare(QKeychain::Job *job);
+    static void prepare(QKeychain::Job *job);
+
+private:
     // Runs the job to its end; a keychain that never answers becomes an error
     // instead of a start-up that waits for ever. Empty: the entry does not exist.
     QCoro::Task<std::optional<QString>> _run(QKeychain::Job *job, QString action);

@@ -22,8 +22,6 @@ public:
     void setEnabled(bool enabled) override;
 
 private:
-    friend class TestXdgAutostart;
-
     QString _entryPath() const;
     QByteArray _entry() const;
     // The Exec value that runs the executable hidden, quoted as desktop entries are.

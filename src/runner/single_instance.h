@@ -52,6 +52,8 @@ Q_SIGNALS:
     void activationRequested(const QByteArray &token);
 
 private:
+    // The tests leave the socket and the lock as a crashed or hung copy would; no
+    // caller may.
     friend class TestSingleInstance;
 
     enum class Answer {

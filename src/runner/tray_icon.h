@@ -25,6 +25,8 @@ public:
     void notify(const QString &title, const QString &text, Kind kind) override;
 
 private:
+    // The tests trigger the menu's entries and the icon's clicks as the desktop
+    // would, which has no menu to click offscreen.
     friend class TestTrayIcon;
 
     void _update();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "agent_service_probe.h"
 #include "await_task.h"
 #include "fake_core.h"
 
@@ -63,7 +64,7 @@ protected:
     void pollStatus(AgentService &service, const char *answer)
     {
         _fake.setAnswer("GetStatus", answer);
-        service._pollStatus();
+        AgentServiceProbe::pollStatus(service);
     }
 
 private Q_SLOTS:

@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -54,6 +55,14 @@ class TestAddressFollower : public QObject
         _machine = addresses;
         Q_EMIT _changes.changed();
     }
+    QTimer *refreshTimer() const { return _follower->findChild<QTimer *>(QStringLiteral("addressRefresh")); }
+    QTimer *restartTimer() const { return _follower->findChild<QTimer *>(QStringLiteral("agentRestart")); }
+    // The timer's wait is over now: what it runs then, runs.
+    static void fire(QTimer *timer)
+    {
+        timer->stop();
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
     void start()
     {
         const Json answer = awaitTask(_service->start());
@@ -77,14 +86,13 @@ private Q_SLOTS:
         _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
         _reads = 0;
         _machine = { office };
-        _service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals { 1h, 1h });
-        _service->_addressSource = [this] {
+        _service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals { 1h, 1h }, [this] {
             ++_reads;
             LocalAddresses::Interfaces interfaces;
             for (const QString &address : _machine)
                 interfaces.append({ QHostAddress(address) });
             return interfaces;
-        };
+        });
         QSignalSpy loaded(_service.get(), &AgentService::configLoadEnded);
         QVERIFY(loaded.wait());
     }
@@ -142,7 +150,7 @@ private Q_SLOTS:
                     .arg(before.join(QStringLiteral(", ")),
                         after.isEmpty() ? QStringLiteral("无") : after.join(QStringLiteral(", "))));
         // Nothing waits to happen later either.
-        QVERIFY(!_follower->_restartTimer.isActive());
+        QVERIFY(!restartTimer()->isActive());
     }
 
     // Ten changes in one second: read once at the first and once after the burst,
@@ -159,16 +167,15 @@ private Q_SLOTS:
         // The first change's read, and the restart's for it.
         QCOMPARE(_reads - readsBefore, 2);
         QCOMPARE(_service->connectIp(), (QStringList { office, QStringLiteral("192.168.1.10") }));
-        QVERIFY(_follower->_refreshTimer.isActive());
-        QVERIFY(_follower->_refreshTimer.interval() <= 1000);
+        QVERIFY(refreshTimer()->isActive());
+        QVERIFY(refreshTimer()->interval() <= 1000);
 
-        _follower->_refreshTimer.stop();
-        _follower->_refresh();
+        fire(refreshTimer());
         QCOMPARE(_reads - readsBefore, 3);
         QCOMPARE(_service->connectIp(), (QStringList { office, QStringLiteral("192.168.1.19") }));
         // One restart for the first change; the last set waits for the restart gap.
         QCOMPARE(_fake.callCount("StartAgent"), 2);
-        QVERIFY(_follower->_restartTimer.isActive());
+        QVERIFY(restartTimer()->isActive());
     }
 
     // A second move within 10 s of a restart waits for the rest of the 10 s, then
@@ -190,14 +197,13 @@ private Q_SLOTS:
         _now += 3s;
         networkBecomes({ vpn });
         QCOMPARE(_fake.callCount("StartAgent"), 2);
-        QVERIFY(_follower->_restartTimer.isActive());
-        QCOMPARE(_follower->_restartTimer.interval(), 7000);
+        QVERIFY(restartTimer()->isActive());
+        QCOMPARE(restartTimer()->interval(), 7000);
 
         if (userStops)
             QVERIFY(_service->stop().contains("status"));
         _now += 7s;
-        _follower->_restartTimer.stop();
-        _follower->_considerRestart();
+        fire(restartTimer());
         QCOMPARE(_fake.callCount("StartAgent"), userStops ? 2 : 3);
         QCOMPARE(startedWithOnTheCore(), userStops ? QStringList { cafe } : QStringList { vpn });
     }
@@ -212,12 +218,11 @@ private Q_SLOTS:
         QVERIFY(_service->isLoading());
         networkBecomes({ cafe });
         QCOMPARE(_fake.callCount("StartAgent"), 1);
-        QVERIFY(_follower->_restartTimer.isActive());
+        QVERIFY(restartTimer()->isActive());
 
         _platform->credentials->release();
         QTRY_VERIFY(!_service->isLoading());
-        _follower->_restartTimer.stop();
-        _follower->_considerRestart();
+        fire(restartTimer());
         QCOMPARE(_fake.callCount("StartAgent"), 2);
         QCOMPARE(startedWithOnTheCore(), QStringList { cafe });
     }

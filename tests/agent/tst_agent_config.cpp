@@ -26,10 +26,10 @@ const QString serverUrl = QStringLiteral("http://127.0.0.1:9");
 const QRegularExpression uuidV4(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
-// A service whose constructor's load has completed.
-std::unique_ptr<AgentService> loadedService()
+// A service over the machine `machine` whose constructor's load has completed.
+std::unique_ptr<AgentService> loadedService(LocalAddresses::Source machine = LocalAddresses::systemInterfaces)
 {
-    auto service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals {});
+    auto service = std::make_unique<AgentService>(serverUrl, AgentService::PollIntervals {}, std::move(machine));
     QSignalSpy changed(service.get(), &AgentService::changed);
     if (!changed.wait())
         qWarning("the first configuration load did not finish");
@@ -147,9 +147,8 @@ private Q_SLOTS:
         FakePlatform platform;
         platform.credentials->values.insert("token", "t0k");
         platform.preferences->values.insert("node_id", "11111111-2222-4333-8444-555555555555");
-        const auto service = loadedService();
-        service->_addressSource
-            = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.1.2.3")) } }; };
+        const auto service
+            = loadedService([] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.1.2.3")) } }; });
         awaitTask(service->start());
         QCOMPARE(_fake.lastConfig(),
             QByteArray(
@@ -179,8 +178,7 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, interfaces);
         QFETCH(QStringList, expected);
         FakePlatform platform;
-        const auto service = loadedService();
-        service->_addressSource = [interfaces] {
+        const auto service = loadedService([interfaces] {
             LocalAddresses::Interfaces table;
             for (const QStringList &addresses : interfaces) {
                 QList<QHostAddress> parsed;
@@ -189,7 +187,7 @@ private Q_SLOTS:
                 table << parsed;
             }
             return table;
-        };
+        });
         awaitTask(service->start());
         QCOMPARE(service->connectIp(), expected);
         QCOMPARE(QByteArray::fromStdString(Json::parse(_fake.lastConfig().toStdString())["connect_ip"].dump()),
@@ -199,8 +197,8 @@ private Q_SLOTS:
     void brokenEnumerationGivesNoAddresses()
     {
         FakePlatform platform;
-        const auto service = loadedService();
-        service->_addressSource = []() -> LocalAddresses::Interfaces { throw std::runtime_error("no interfaces"); };
+        const auto service
+            = loadedService([]() -> LocalAddresses::Interfaces { throw std::runtime_error("no interfaces"); });
         QVERIFY(awaitTask(service->start()).contains("status"));
         QVERIFY(service->connectIp().isEmpty());
     }

@@ -4,6 +4,7 @@
 // Far more than an hour of polling against the fake agent core, compressed: a million
 // polls, every string the library hands out given back, the log list never above its
 // bound, and the process's memory no larger at the end than after the first rounds.
+#include "agent_service_probe.h"
 #include "await_task.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -68,8 +69,8 @@ private Q_SLOTS:
             _fake.setAnswer("GetStatus",
                 round % 1000 < 500 ? R"({"running":true,"connected":true})" : R"({"running":true,"connected":false})");
             _fake.setAnswer("GetLogs", logsAnswer(qint64(round) * 3));
-            service._pollStatus();
-            service._pollLogs();
+            AgentServiceProbe::pollStatus(service);
+            AgentServiceProbe::pollLogs(service);
             longest = qMax(longest, service.logs().size());
             if (round == rounds / 10)
                 warmedUp = residentKiB();
@@ -83,7 +84,7 @@ private Q_SLOTS:
             _fake.freeCount() - freesBefore, _fake.callCount("GetStatus") + _fake.callCount("GetLogs") - callsBefore);
         QCOMPARE(longest, AgentService::maxLogLines);
         QCOMPARE(service.logs().last(), QStringLiteral("已连接"));
-        QCOMPARE(service._logOffset, std::int64_t(rounds) * 3);
+        QCOMPARE(AgentServiceProbe::logOffset(service), std::int64_t(rounds) * 3);
 #ifndef VANTREL_SANITIZED_BUILD
         // Nothing grows with the number of polls: a leak of even a few bytes a poll
         // would show as megabytes here.

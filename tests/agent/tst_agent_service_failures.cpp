@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "agent_service_test.h"
 #include "captured_lines.h"
 #include "fake_stores.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(failed);
         QCOMPARE(subject.take(), 0);
         QCOMPARE(service.isRunning(), stopping);
-        QCOMPARE(service._statusTimer != nullptr, stopping);
+        QCOMPARE(AgentServiceProbe::statusTimer(service) != nullptr, stopping);
     }
 
     void constructorFailsWithoutAgentCore()
@@ -118,9 +119,8 @@ private Q_SLOTS:
     {
         FakePlatform platform;
         platform.preferences->failure = QStringLiteral("偏好设置不可用"); // the first load leaves no addresses
-        AgentService service(serverUrl, {});
-        service._addressSource
-            = [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.7")) } }; };
+        AgentService service(
+            serverUrl, {}, [] { return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.7")) } }; });
         QVERIFY(service.connectIp().isEmpty());
         _fake.setAnswer("StartAgent", R"({"error":"令牌无效"})");
         awaitTask(service.start());

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "agent_service_test.h"
 #include "fake_stores.h"
 
@@ -45,16 +46,16 @@ private Q_SLOTS:
         AgentService &service = *subject.service;
         if (kept > 0) {
             _fake.setAnswer("GetLogs", logsAnswer(0, kept, kept));
-            service._pollLogs();
+            AgentServiceProbe::pollLogs(service);
         }
         _fake.setAnswer("GetLogs", logsAnswer(kept, arriving, 5000));
-        service._pollLogs();
+        AgentServiceProbe::pollLogs(service);
         const int total = kept + arriving;
         const int expected = qMin(total, 1000);
         QCOMPARE(service.logs().size(), qsizetype(expected));
         QCOMPARE(service.logs().first(), QStringLiteral("line %1").arg(total - expected));
         QCOMPARE(service.logs().last(), QStringLiteral("line %1").arg(total - 1));
-        QCOMPARE(service._logOffset, qint64(5000));
+        QCOMPARE(AgentServiceProbe::logOffset(service), qint64(5000));
         QCOMPARE(_fake.lastLogsOffset(), kept);
     }
 
@@ -64,14 +65,14 @@ private Q_SLOTS:
         CountedService subject;
         AgentService &service = *subject.service;
         _fake.setAnswer("GetLogs", R"({"logs":["a","b"],"offset":5})");
-        service._pollLogs();
+        AgentServiceProbe::pollLogs(service);
         _fake.setAnswer("GetLogs", R"({"logs":[],"offset":9})");
-        service._pollLogs();
-        service._pollLogs();
+        AgentServiceProbe::pollLogs(service);
+        AgentServiceProbe::pollLogs(service);
         QCOMPARE(_fake.lastLogsOffset(), 5);
         _fake.setAnswer("GetLogs", R"({"logs":["c"]})");
-        service._pollLogs();
-        QCOMPARE(service._logOffset, qint64(5));
+        AgentServiceProbe::pollLogs(service);
+        QCOMPARE(AgentServiceProbe::logOffset(service), qint64(5));
         QCOMPARE(service.logs(), QStringList({ "a", "b", "c" }));
     }
 };

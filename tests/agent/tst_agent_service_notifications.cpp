@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "agent_service_test.h"
 #include "fake_stores.h"
 
@@ -75,20 +76,21 @@ private Q_SLOTS:
         } else if (function == "StopAgent") {
             QCOMPARE(QByteArray::fromStdString(service.stop().dump()), answer);
         } else if (function == "GetStatus") {
-            service._pollStatus();
+            AgentServiceProbe::pollStatus(service);
         } else {
-            service._pollLogs();
-            QCOMPARE(service._logOffset, qint64(notifications ? 3 : 0));
+            AgentServiceProbe::pollLogs(service);
+            QCOMPARE(AgentServiceProbe::logOffset(service), qint64(notifications ? 3 : 0));
         }
         QCOMPARE(subject.take(), notifications);
         QCOMPARE(service.isRunning(), running);
         QCOMPARE(service.isConnected(), connected);
-        QCOMPARE(service._statusTimer != nullptr, polling);
-        QCOMPARE(service._logTimer != nullptr, polling);
+        QCOMPARE(AgentServiceProbe::statusTimer(service) != nullptr, polling);
+        QCOMPARE(AgentServiceProbe::logTimer(service) != nullptr, polling);
         if (polling) {
-            QCOMPARE(service._statusTimer->interval(), 2000);
-            QCOMPARE(service._logTimer->interval(), 1000);
-            QVERIFY(service._statusTimer->isActive() && service._logTimer->isActive());
+            QCOMPARE(AgentServiceProbe::statusTimer(service)->interval(), 2000);
+            QCOMPARE(AgentServiceProbe::logTimer(service)->interval(), 1000);
+            QVERIFY(AgentServiceProbe::statusTimer(service)->isActive()
+                && AgentServiceProbe::logTimer(service)->isActive());
         }
     }
 
@@ -99,7 +101,7 @@ private Q_SLOTS:
         AgentService &service = *subject.service;
         subject.startRunning();
         service.dispose();
-        QVERIFY(!service._statusTimer && !service._logTimer);
+        QVERIFY(!AgentServiceProbe::statusTimer(service) && !AgentServiceProbe::logTimer(service));
         pollStatus(service, R"({"running":true,"connected":true})");
         awaitTask(service.reloadConfig());
         QCOMPARE(subject.take(), 0);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "agent_service_test.h"
 #include "fake_stores.h"
 
@@ -26,18 +27,19 @@ private Q_SLOTS:
         subject.startRunning();
         pollStatus(service, R"({"running":false,"connected":false})");
         QVERIFY(!service.isRunning());
-        const QPointer<const QTimer> oldStatus = service._statusTimer;
-        const QPointer<const QTimer> oldLogs = service._logTimer;
+        const QPointer<const QTimer> oldStatus = AgentServiceProbe::statusTimer(service);
+        const QPointer<const QTimer> oldLogs = AgentServiceProbe::logTimer(service);
         QVERIFY(oldStatus && oldStatus->isActive() && oldLogs && oldLogs->isActive());
 
         subject.startRunning();
         QVERIFY(service.isRunning());
-        QVERIFY(service._statusTimer != oldStatus && service._logTimer != oldLogs);
+        QVERIFY(
+            AgentServiceProbe::statusTimer(service) != oldStatus && AgentServiceProbe::logTimer(service) != oldLogs);
         QTRY_VERIFY(!oldStatus && !oldLogs);
         QCOMPARE(service.findChildren<QTimer *>().size(), qsizetype(2));
 
         service.stop();
-        QVERIFY(!service._statusTimer && !service._logTimer);
+        QVERIFY(!AgentServiceProbe::statusTimer(service) && !AgentServiceProbe::logTimer(service));
         QTRY_COMPARE(service.findChildren<QTimer *>().size(), qsizetype(0));
     }
 
@@ -77,7 +79,7 @@ private Q_SLOTS:
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
         _fake.setAnswer("GetLogs", R"({"logs":["kept"],"offset":4})");
         subject.startRunning();
-        QTRY_VERIFY(service.isConnected() && service._logOffset == 4);
+        QTRY_VERIFY(service.isConnected() && AgentServiceProbe::logOffset(service) == 4);
         _fake.setAnswer("GetLogs", R"({"logs":[]})"); // from here on the healthy poll is idle
         _fake.setAnswer(function.constData(), answer);
         const QStringList logs = service.logs();
@@ -88,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(subject.take(), 0);
         QVERIFY(service.isRunning() && service.isConnected());
         QCOMPARE(service.logs(), logs);
-        QCOMPARE(service._logOffset, qint64(4));
+        QCOMPARE(AgentServiceProbe::logOffset(service), qint64(4));
     }
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "await_task.h"
+#include "build_settings_override.h"
 #include "dev_console_process.h"
 #include "user_input.h"
 
@@ -9,7 +10,6 @@
 #include "agent/agent_service.h"
 #include "app/entry_point.h"
 #include "app/vantrel_app_state.h"
-#include "common/build_settings.h"
 #include "platform/credential_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
@@ -94,8 +94,8 @@ private Q_SLOTS:
         version.close();
         _console
             = std::make_unique<DevConsoleProcess>(QStringList { QStringLiteral("--downloads"), _downloads.path() });
-        BuildSettings::_consoleOverride = _console->url();
-        BuildSettings::_downloadOverride = _console->url() + QStringLiteral("/download");
+        BuildSettingsOverride::setConsoleBaseUrl(_console->url());
+        BuildSettingsOverride::setDownloadBaseUrl(_console->url() + QStringLiteral("/download"));
 
         registerPlatformServices();
         PlatformServices::setCredentialStore(systemCredentialStore(_keychainService));
@@ -109,8 +109,7 @@ private Q_SLOTS:
         _engine.reset();
         for (const QLatin1StringView key : { StoredKeys::token, StoredKeys::authCookies })
             awaitTask(PlatformServices::credentialStore().remove(key));
-        BuildSettings::_consoleOverride.clear();
-        BuildSettings::_downloadOverride.clear();
+        BuildSettingsOverride::clear();
     }
 
     // Each step starts where the one before left the app; after a failure the

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "build_settings_override.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -9,12 +10,12 @@
 
 #include "app/entry_point.h"
 #include "app/vantrel_app_state.h"
-#include "common/build_settings.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -70,9 +71,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         FakeCore::useAsAgentCore();
-        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+        BuildSettingsOverride::setDownloadBaseUrl(_downloads.url() + QStringLiteral("/download"));
     }
-    void cleanupTestCase() { BuildSettings::_downloadOverride.clear(); }
+    void cleanupTestCase() { BuildSettingsOverride::clear(); }
     void init() { _platform = std::make_unique<FakePlatform>(); }
     void cleanup()
     {
@@ -141,7 +142,12 @@ private Q_SLOTS:
         QTRY_VERIFY(find("signedInView"));
         QVERIFY(!find("loadingView"));
         const int seen = loadingViews;
-        QTest::qWait(50);
+        // The frames after the switch show it no more.
+        QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
+        for (int frame = 0; frame < 2; ++frame) {
+            window()->update();
+            QVERIFY(drawn.wait());
+        }
         QCOMPARE(loadingViews, seen);
     }
 

@@ -8,6 +8,7 @@
 #include "app/desktop_options.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,6 +27,10 @@ class TestConnectionNotifications : public QObject
     std::chrono::steady_clock::time_point _now;
     bool _homeInFront = false;
 
+    static QTimer *quietTimer(const ConnectionNotifications &notifications)
+    {
+        return notifications.findChild<QTimer *>(QStringLiteral("quietTime"));
+    }
     // One step of a row: an agent state the next status poll reports, a stop by the
     // user, new log lines, time passing ("+<seconds>", after which a pending end of
     // the quiet time fires, as a timer that may be early), the window ("front",
@@ -44,8 +49,11 @@ class TestConnectionNotifications : public QObject
             _agent.pollNewLogLine();
         else if (what.startsWith(u'+')) {
             _now += std::chrono::seconds(what.mid(1).toInt());
-            if (notifications._quietTime.isActive())
-                notifications._onQuietTimeOver();
+            // The quiet time's timer, if it runs, ends with the step.
+            if (QTimer *quietTime = quietTimer(notifications); quietTime->isActive()) {
+                quietTime->stop();
+                QMetaObject::invokeMethod(quietTime, "timeout");
+            }
         } else if (what == u"front" || what == u"back")
             _homeInFront = what == u"front";
         else if (what == u"off" || what == u"on")
@@ -185,11 +193,11 @@ private Q_SLOTS:
         const auto notifications = watching(options);
         step(QStringLiteral("connecting"), options, *notifications);
         step(QStringLiteral("connected"), options, *notifications);
-        QVERIFY(!notifications->_quietTime.isActive());
+        QVERIFY(!quietTimer(*notifications)->isActive());
         for (const QString &what : steps)
             step(what, options, *notifications);
-        QVERIFY(notifications->_quietTime.isActive());
-        QCOMPARE(notifications->_quietTime.interval(), remainingMs);
+        QVERIFY(quietTimer(*notifications)->isActive());
+        QCOMPARE(quietTimer(*notifications)->interval(), remainingMs);
     }
 
     void quietTimeEndsOnItsOwn()

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
+#include "build_settings_override.h"
 #include "fake_console.h"
 #include "fake_core.h"
 #include "fake_desktop_notifier.h"
@@ -13,8 +15,10 @@
 #include "app/entry_point.h"
 #include "app/tray_model.h"
 #include "app/vantrel_app_state.h"
-#include "common/build_settings.h"
+#include "console/network_access.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,6 +41,8 @@ class TestDesktopShell : public QObject
     std::unique_ptr<TrayModel> _tray;
     std::unique_ptr<DesktopShell> _shell;
     FakeDesktopNotifier _notifier;
+    // Answers to the update check that have reached the app.
+    qsizetype _versionAnswers = 0;
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(_engine->rootObjects().value(0)); }
     VantrelAppState *app() const { return window()->findChild<VantrelAppState *>(); }
@@ -58,7 +64,7 @@ class TestDesktopShell : public QObject
     void pollStatus(bool running, bool connected)
     {
         _fake.setAnswer("GetStatus", ScriptedAgent::statusAnswer(running, connected));
-        app()->agentService()->_pollStatus();
+        AgentServiceProbe::pollStatus(*app()->agentService());
     }
 
     // A page stack takes no clicks while a page slides.
@@ -68,15 +74,19 @@ private Q_SLOTS:
     void initTestCase()
     {
         FakeCore::useAsAgentCore();
-        BuildSettings::_downloadOverride = _downloads.url() + QStringLiteral("/download");
+        BuildSettingsOverride::setDownloadBaseUrl(_downloads.url() + QStringLiteral("/download"));
+        connect(&NetworkAccess::manager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+            if (reply->url().path() == QStringLiteral("/download/VERSION"))
+                ++_versionAnswers;
+        });
     }
     void cleanupTestCase()
     {
-        // Every home screen asked once; the last answer is on its way back over
-        // loopback, and the check that waits for it ends once the loop delivers it.
+        // Every home screen asked once; the last answer may still be on its way back
+        // over loopback, and the check that waits for it ends once the app has it.
         QTRY_VERIFY(!_downloads.requestsTo("/download/VERSION").isEmpty());
-        QTest::qWait(500);
-        BuildSettings::_downloadOverride.clear();
+        QTRY_COMPARE(_versionAnswers, _downloads.requestsTo("/download/VERSION").size());
+        BuildSettingsOverride::clear();
     }
     void init()
     {

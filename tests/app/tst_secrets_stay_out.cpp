@@ -6,6 +6,7 @@
 // broken text that holds the token), sign-out. Neither secret may appear in anything
 // the process writes to its output or in the preferences file.
 #include "await_task.h"
+#include "build_settings_override.h"
 #include "captured_log.h"
 #include "captured_output.h"
 #include "console_paths.h"
@@ -57,8 +58,9 @@ private Q_SLOTS:
         CapturedOutput output;
         CapturedLog log;
         {
+            BuildSettingsOverride::setConsoleBaseUrl(console.url());
             VantrelAppState root;
-            root.apiService()->_baseUrl = console.url();
+            BuildSettingsOverride::clear();
             root.componentComplete();
             QTRY_VERIFY(root.initialized());
 

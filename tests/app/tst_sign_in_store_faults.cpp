@@ -6,6 +6,7 @@
 // token is left behind, the next start is signed out, and the same sign-in works
 // once the store does.
 #include "await_task.h"
+#include "build_settings_override.h"
 #include "console_paths.h"
 #include "fake_console.h"
 #include "fake_core.h"
@@ -34,8 +35,9 @@ class TestSignInStoreFaults : public QObject
     // A root over a console of its own, started as the app starts it.
     static std::unique_ptr<VantrelAppState> startedRoot(const FakeConsole &console)
     {
+        BuildSettingsOverride::setConsoleBaseUrl(console.url());
         auto root = std::make_unique<VantrelAppState>();
-        root->apiService()->_baseUrl = console.url();
+        BuildSettingsOverride::clear();
         root->componentComplete();
         if (!QTest::qWaitFor([&] { return root->initialized(); }))
             qWarning("the stored sign-in was not read");

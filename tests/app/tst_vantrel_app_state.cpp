@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "api_service_probe.h"
 #include "await_task.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(state.initialized());
         QCOMPARE(state.loggedIn(), loggedIn);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(state.apiService()->_cookieHeader(), stored.value("auth_cookies").toString());
+        QCOMPARE(ApiServiceProbe::cookieHeader(*state.apiService()), stored.value("auth_cookies").toString());
     }
 
     void unreadableStoreShowsErrorAndRetryRecovers()
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(!state->agentService()->isRunning());
         QVERIFY(!platform.credentials->values.contains("token"));
         QVERIFY(!platform.credentials->values.contains("auth_cookies"));
-        QCOMPARE(state->apiService()->_cookieHeader(), QString());
+        QCOMPARE(ApiServiceProbe::cookieHeader(*state->apiService()), QString());
         QVERIFY(!state->loggedIn());
     }
 

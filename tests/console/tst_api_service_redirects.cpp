@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "api_service_probe.h"
 #include "console_calls.h"
 #include "fake_console.h"
 #include "fake_stores.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(console.requestsTo(path).size(), 1);
         QVERIFY2(elsewhere.requests().isEmpty(), elsewhere.requests().value(0).raw.constData());
         // The redirect's Set-Cookie counts for nothing: the session stays as it was.
-        QCOMPARE(api._cookieHeader(), QStringLiteral("sid=session-secret"));
+        QCOMPARE(ApiServiceProbe::cookieHeader(api), QStringLiteral("sid=session-secret"));
         QCOMPARE(platform.credentials->values.value("auth_cookies"), QStringLiteral("sid=session-secret"));
     }
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.text, QStringLiteral("登录失败 (302)"));
         QVERIFY(console.requestsTo("/welcome").isEmpty());
         QVERIFY(console.requestsTo(nodeGroupPath).isEmpty());
-        QVERIFY(api._cookies.isEmpty());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 };

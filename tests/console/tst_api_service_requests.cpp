@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "api_service_probe.h"
 #include "console_calls.h"
 #include "fake_console.h"
 #include "fake_stores.h"
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, QStringLiteral("api"));
         QCOMPARE(outcome.text, message);
         QCOMPARE(outcome.what, message);
-        QVERIFY(api._cookies.isEmpty());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 
@@ -313,7 +314,7 @@ private Q_SLOTS:
         // A successful sign-in keeps its cookies even when its body is broken.
         const bool signedIn = status == 200;
         QCOMPARE(platform.credentials->values.value("auth_cookies"), signedIn ? QStringLiteral("sid=1") : QString());
-        QCOMPARE(api._cookieHeader(), signedIn ? QStringLiteral("sid=1") : QString());
+        QCOMPARE(ApiServiceProbe::cookieHeader(api), signedIn ? QStringLiteral("sid=1") : QString());
     }
 
     void flowWithoutTokenStoresOnlyCookies_data()
@@ -399,7 +400,7 @@ private Q_SLOTS:
         console.script(sendOtpPath, { 200, { "Content-Type: text/html", "Set-Cookie: sid=1" }, "<p>sent</p>" });
         ApiService api(console.url());
         QCOMPARE(outcomeOf(api.sendEmailOtp(QStringLiteral("a@b.c"))).kind, QStringLiteral("none"));
-        QVERIFY(api._cookies.isEmpty());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QTRY_COMPARE(console.requestsTo(signInPath).size(), 1);
         // The answer was read and its cookies taken: the store now holds the sign-in.
         if (whileStoring)
-            QTRY_VERIFY(!api->_cookies.isEmpty());
+            QTRY_VERIFY(!ApiServiceProbe::cookies(*api).isEmpty());
         api.reset();
         platform.credentials->release();
 

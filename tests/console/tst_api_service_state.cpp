@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "api_service_probe.h"
 #include "await_task.h"
 #include "fake_stores.h"
 
@@ -24,8 +25,8 @@ private Q_SLOTS:
         platform.credentials->values.insert("auth_cookies", "a=1; b=2=3; c");
         ApiService api(QStringLiteral("http://127.0.0.1:1"));
         awaitTask(api.init());
-        QCOMPARE(api._cookieHeader(), QStringLiteral("a=1; b=2=3"));
-        QCOMPARE(api._baseUrl, QStringLiteral("http://127.0.0.1:1"));
+        QCOMPARE(ApiServiceProbe::cookieHeader(api), QStringLiteral("a=1; b=2=3"));
+        QCOMPARE(api.baseUrl(), QStringLiteral("http://127.0.0.1:1"));
     }
 
     void initWithNothingStoredLeavesCookiesEmpty()
@@ -33,8 +34,8 @@ private Q_SLOTS:
         FakePlatform platform;
         ApiService api;
         awaitTask(api.init());
-        QVERIFY(api._cookies.isEmpty());
-        QCOMPARE(api._baseUrl, ApiService::getServerUrl());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
+        QCOMPARE(api.baseUrl(), ApiService::getServerUrl());
     }
 
     void hasAuth_data()
@@ -70,7 +71,7 @@ private Q_SLOTS:
         ApiService api;
         awaitTask(api.init());
         awaitTask(api.clearAuth());
-        QCOMPARE(api._cookieHeader(), QString());
+        QCOMPARE(ApiServiceProbe::cookieHeader(api), QString());
         QVERIFY(platform.credentials->values.isEmpty());
         QVERIFY(!platform.preferences->values.contains("token"));
         QCOMPARE(platform.preferences->values.value("node_id"), QStringLiteral("11111111-2222-4333-8444-555555555555"));
@@ -90,7 +91,7 @@ private Q_SLOTS:
         platform.credentials->hold();
 
         QCoro::Task<> clearing = api.clearAuth();
-        QVERIFY(api._cookies.isEmpty());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
         QCOMPARE(platform.credentials->removals, QStringList { QStringLiteral("auth_cookies") });
         QCOMPARE(platform.credentials->values.size(), 2);
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
     {
         FakePlatform platform;
         ApiService api;
-        awaitTask(api._saveCookies());
+        awaitTask(ApiServiceProbe::saveCookies(api));
         QVERIFY(platform.credentials->values.contains("auth_cookies"));
         QCOMPARE(platform.credentials->values.value("auth_cookies"), QString());
     }
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(api.hasAuth()), key == QStringLiteral("token"));
         QCOMPARE(platform.credentials->values.value(key), QStringLiteral("sid=legacy"));
         if (key == QStringLiteral("auth_cookies"))
-            QCOMPARE(api._cookieHeader(), QStringLiteral("sid=legacy"));
+            QCOMPARE(ApiServiceProbe::cookieHeader(api), QStringLiteral("sid=legacy"));
         QVERIFY(!platform.preferences->values.contains(key));
     }
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
         platform.preferences->values.insert("auth_cookies", "old=1");
         ApiService api;
         awaitTask(api.init());
-        QCOMPARE(api._cookieHeader(), QStringLiteral("new=1"));
+        QCOMPARE(ApiServiceProbe::cookieHeader(api), QStringLiteral("new=1"));
     }
 
     void storeFailureReachesCaller()
@@ -177,7 +178,7 @@ private Q_SLOTS:
         awaitTask(api.init());
         QVERIFY(awaitTask(api.hasAuth())); // moves the legacy token out
         platform.credentials->values.insert("token", "fresh-secret-token");
-        awaitTask(api._saveCookies());
+        awaitTask(ApiServiceProbe::saveCookies(api));
 
         QFile file(iniFile);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 // A console that breaks while it answers: the request fails with the client's own
 // error, nothing half-read is kept or stored, and the same call works once the
 // console is well again.
+#include "api_service_probe.h"
 #include "console_calls.h"
 #include "fake_console.h"
 #include "fake_stores.h"
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, QStringLiteral("network"));
         QVERIFY2(outcome.text.startsWith(QStringLiteral("无法连接到控制台：")), qPrintable(outcome.text));
         // The header of the cut answer had a cookie: neither kept nor stored.
-        QVERIFY(api._cookies.isEmpty());
+        QVERIFY(ApiServiceProbe::cookies(api).isEmpty());
         QVERIFY(platform.credentials->values.isEmpty());
     }
 

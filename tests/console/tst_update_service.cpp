@@ -34,7 +34,7 @@ class TestUpdateService : public QObject
     static QCoro::Task<UpdateInfo> check(
         const FakeConsole &server, QString current, std::chrono::milliseconds idle = RequestLimits {}.idleTimeout)
     {
-        return UpdateService::_checkUpdate(std::move(current), server.url() + QStringLiteral("/download"), idle);
+        return UpdateService::checkUpdateAt(std::move(current), server.url() + QStringLiteral("/download"), idle);
     }
 
 private Q_SLOTS:
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        const QString error = taskError<NetworkError>(UpdateService::_checkUpdate(
+        const QString error = taskError<NetworkError>(UpdateService::checkUpdateAt(
             QStringLiteral("1.2.0"), QStringLiteral("http://127.0.0.1:%1/download").arg(port)));
         const QString lead = QStringLiteral("无法连接到下载服务器：");
         QVERIFY2(error.startsWith(lead) && error.size() > lead.size(), qPrintable(error));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "await_task.h"
 #include "console_paths.h"
 #include "fake_console.h"
@@ -34,16 +35,16 @@ private slots:
         const Json started = awaitTask(service.start());
         QVERIFY2(started.contains("status"), started.dump().c_str());
         QVERIFY(service.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT((service._pollStatus(), service.isConnected()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((AgentServiceProbe::pollStatus(service), service.isConnected()), 10000);
         QCOMPARE(console.requestsTo(heartbeatPath).last().headerValues("Authorization").value(0),
             QByteArray("Bearer real-token"));
-        service._pollLogs();
+        AgentServiceProbe::pollLogs(service);
         QVERIFY(!service.logs().isEmpty());
 
         const Json stopped = service.stop();
         QVERIFY2(stopped.contains("status"), stopped.dump().c_str());
-        QVERIFY(!service.isRunning() && !service.isConnected() && !service._statusTimer);
-        service._pollStatus();
+        QVERIFY(!service.isRunning() && !service.isConnected() && !AgentServiceProbe::statusTimer(service));
+        AgentServiceProbe::pollStatus(service);
         QVERIFY(!service.isRunning());
     }
 
@@ -75,21 +76,22 @@ private slots:
         });
         AgentService service(console.url(), {});
         QTRY_COMPARE(service.config().token, QStringLiteral("real-token"));
-        service._logOffset = firstPosition; // as if the app had followed this log from its first line
+        AgentServiceProbe::setLogOffset(
+            service, firstPosition); // as if the app had followed this log from its first line
 
         constexpr int runs = 5; // at least two lines each: the offsets cross by several lines
         for (int run = 0; run < runs; ++run) {
             QVERIFY(awaitTask(service.start()).contains("status"));
             QVERIFY(service.stop().contains("status"));
-            service._pollLogs();
+            AgentServiceProbe::pollLogs(service);
         }
         const QStringList lines = service.logs();
         QCOMPARE(lines.filter(QStringLiteral("代理已启动")).size(), runs);
         QCOMPARE(lines.filter(QStringLiteral("代理已停止")).size(), runs);
-        QCOMPARE(qint64(service._logOffset), firstPosition + lines.size());
-        QVERIFY(qint64(service._logOffset) >= firstPosition + 2 * runs);
+        QCOMPARE(qint64(AgentServiceProbe::logOffset(service)), firstPosition + lines.size());
+        QVERIFY(qint64(AgentServiceProbe::logOffset(service)) >= firstPosition + 2 * runs);
 
-        service._pollLogs(); // nothing new: nothing comes again
+        AgentServiceProbe::pollLogs(service); // nothing new: nothing comes again
         QCOMPARE(service.logs(), lines);
     }
 };

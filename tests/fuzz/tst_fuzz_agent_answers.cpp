@@ -5,6 +5,7 @@
 // the scriptable fake core. Input: one byte choosing the function (status, logs,
 // start, stop, version), then the text the fake returns (up to the first NUL, as a
 // C string ends). One service lives across inputs, so polls build on each other.
+#include "agent_service_probe.h"
 #include "await_task.h"
 #include "fake_core.h"
 #include "fake_stores.h"
@@ -21,15 +22,6 @@
 
 #include <cstring>
 #include <memory>
-
-// Reaches the service's poll functions, which its timers call in the app.
-class FuzzAgentService
-{
-public:
-    static void pollStatus(AgentService &service) { service._pollStatus(); }
-    static void pollLogs(AgentService &service) { service._pollLogs(); }
-    static std::int64_t logOffset(const AgentService &service) { return service._logOffset; }
-};
 
 namespace {
 
@@ -51,7 +43,7 @@ struct Snapshot {
         : running(service.isRunning())
         , connected(service.isConnected())
         , logs(service.logs())
-        , offset(FuzzAgentService::logOffset(service))
+        , offset(AgentServiceProbe::logOffset(service))
     { }
     bool operator==(const Snapshot &) const = default;
 };
@@ -91,9 +83,9 @@ void checkLogs(AgentService &service, const Snapshot &before, const Json &answer
     FUZZ_CHECK(QString::fromStdString(lines->back().get<std::string>()) == logs.last());
     const auto offset = answer.find("offset");
     if (offset != answer.end() && !offset->is_null())
-        FUZZ_CHECK(FuzzAgentService::logOffset(service) == offset->get<std::int64_t>());
+        FUZZ_CHECK(AgentServiceProbe::logOffset(service) == offset->get<std::int64_t>());
     else
-        FUZZ_CHECK(FuzzAgentService::logOffset(service) == before.offset);
+        FUZZ_CHECK(AgentServiceProbe::logOffset(service) == before.offset);
 }
 
 } // namespace
@@ -126,11 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<Json> answer = parsed(text);
     try {
         if (function == functions[0]) {
-            FuzzAgentService::pollStatus(service);
+            AgentServiceProbe::pollStatus(service);
             FUZZ_CHECK(answer);
             checkStatus(service, *answer);
         } else if (function == functions[1]) {
-            FuzzAgentService::pollLogs(service);
+            AgentServiceProbe::pollLogs(service);
             FUZZ_CHECK(answer);
             checkLogs(service, before, *answer);
         } else if (function == functions[2]) {

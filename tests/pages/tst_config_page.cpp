@@ -286,7 +286,7 @@ private Q_SLOTS:
         server.script("/VERSION", versionFile);
         show();
         state()->_check
-            = [url = server.url()](QString current) { return UpdateService::_checkUpdate(std::move(current), url); };
+            = [url = server.url()](QString current) { return UpdateService::checkUpdateAt(std::move(current), url); };
         CLICK_ITEM(window(), "updateRow");
         QTRY_COMPARE(toastText(), toast);
         QVERIFY(!dialog()->property("visible").toBool());

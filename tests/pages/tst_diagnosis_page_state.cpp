@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Vantrel contributors
 // SPDX-License-Identifier: Apache-2.0
 
+#include "agent_service_probe.h"
 #include "closed_port.h"
 #include "console_paths.h"
 #include "fake_console.h"
@@ -56,7 +57,7 @@ class TestDiagnosisPageState : public QObject
     {
         _fake.setAnswer(
             "GetLogs", QByteArray::fromStdString(Json { { "logs", lines }, { "offset", lines.size() } }.dump()));
-        agent._pollLogs();
+        AgentServiceProbe::pollLogs(agent);
     }
 
     void runToEnd(DiagnosisPageState &state, AgentService &agent)
@@ -106,12 +107,12 @@ private Q_SLOTS:
         FakePlatform platform;
         AgentService agent(QStringLiteral("http://127.0.0.1:9"), AgentService::PollIntervals {});
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
-        agent._pollStatus();
+        AgentServiceProbe::pollStatus(agent);
         _fake.setAnswer("GetLogs",
             R"({"logs":["2026-01-01 10:00:00 连接失败，1 秒后重试：无法解析主机名：Could not resolve host: old",)"
             R"("2026-01-01 10:00:01 连接失败，2 秒后重试：证书无效：SSL certificate problem: self-signed certificate",)"
             R"("2026-01-01 10:00:02 心跳成功"],"offset":3})");
-        agent._pollLogs();
+        AgentServiceProbe::pollLogs(agent);
         FakeConsole console;
         console.script(sitePath, ScriptedAnswer::json(200, "{}"));
         NetworkDiagnosis diagnosis(QUrl(console.url()), &agent, probes());
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(diagnosis.steps()[NetworkDiagnosis::Addresses].state, State::Waiting);
         QVERIFY(agent.connectingSince());
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":true})");
-        agent._pollStatus();
+        AgentServiceProbe::pollStatus(agent);
         // Connected, the wait is over: a later loss of the connection counts anew.
         QVERIFY(!agent.connectingSince());
         diagnosis.run();
@@ -222,7 +223,7 @@ private Q_SLOTS:
         AgentService agent(console.url(), AgentService::PollIntervals {});
         QTRY_COMPARE(agent.config().token, token);
         _fake.setAnswer("GetStatus", R"({"running":true,"connected":false})");
-        agent._pollStatus();
+        AgentServiceProbe::pollStatus(agent);
         giveLogs(agent,
             { "连接失败，1 秒后重试：HTTP 401 for https://c.example/?t=" + token.toStdString() + " node "
                 + nodeId.toUpper().toStdString() });

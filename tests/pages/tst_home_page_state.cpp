@@ -60,7 +60,7 @@ class TestHomePageState : public QObject
     static QCoro::Task<UpdateInfo> checkAt(QString current, QString baseUrl, bool *done)
     {
         const auto finished = qScopeGuard([done] { *done = true; });
-        co_return co_await UpdateService::_checkUpdate(std::move(current), std::move(baseUrl), 300ms);
+        co_return co_await UpdateService::checkUpdateAt(std::move(current), std::move(baseUrl), 300ms);
     }
     void checkAgainst(const FakeConsole &server, bool &done)
     {
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void showsServerAndAddressesOfTheConfiguration()
     {
-        _agent.service->_addressSource = [] {
+        _agent.machine = [] {
             return LocalAddresses::Interfaces { { QHostAddress(QStringLiteral("10.0.0.5")) },
                 { QHostAddress(QStringLiteral("192.168.1.20")) } };
         };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Apache-2.0
 
 #include "accessible_tree.h"
+#include "agent_service_probe.h"
 #include "await_task.h"
 #include "page_window.h"
 #include "screenshots.h"
@@ -62,7 +63,7 @@ class TestLogPage : public QObject
     {
         return scroller()->property("contentHeight").toReal() - scroller()->property("height").toReal();
     }
-    QTextDocument *document() const { return state()->_document->textDocument(); }
+    QTextDocument *document() const { return state()->document()->textDocument(); }
     QString toastText() const
     {
         QQuickItem *text = item("toastText");
@@ -120,7 +121,7 @@ class TestLogPage : public QObject
             logs.push_back(line.toStdString());
         _agent.core.setAnswer(
             "GetLogs", QByteArray::fromStdString(Json { { "logs", logs }, { "offset", _offset } }.dump()));
-        _agent.service->_pollLogs();
+        AgentServiceProbe::pollLogs(*_agent.service);
         // The view settles its geometry after the text changed.
         QCoreApplication::processEvents();
     }

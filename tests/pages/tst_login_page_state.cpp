@@ -145,7 +145,7 @@ class TestLoginPageState : public QObject
     }
     static void sendCode(LoginPageState &state)
     {
-        state._email = QStringLiteral("a@example.com");
+        state.setProperty("email", QStringLiteral("a@example.com"));
         awaitTask(state._sendOtp());
     }
 
@@ -449,10 +449,10 @@ private Q_SLOTS:
         auto state = makeState();
         if (registering)
             state->toggleRegister();
-        state->_email = fields[0];
-        state->_password = fields[1];
-        state->_name = fields[2];
-        state->_otp = fields[3];
+        state->setProperty("email", fields[0]);
+        state->setProperty("password", fields[1]);
+        state->setProperty("name", fields[2]);
+        state->setProperty("otp", fields[3]);
         QSignalSpy changed(state.get(), &LoginPageState::changed);
         awaitTask(run(*state, action));
         QCOMPARE(state->error(), error);
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(_login.console->requests().size(), 0);
         QCOMPARE(_login.successes, 0);
         // A failed check clears no field.
-        QCOMPARE(state->_password, fields[1]);
+        QCOMPARE(state->property("password").toString(), fields[1]);
     }
 
     void sentTextsAreTrimmed_data()
@@ -482,10 +482,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         _login.scriptSuccess();
         auto state = makeState();
-        state->_email = QStringLiteral(" \u3000a@b.c\t");
-        state->_password = QStringLiteral("\u3000 p w \n");
-        state->_name = QStringLiteral("\u2003小 明\u3000");
-        state->_otp = QStringLiteral("\u300012 34 ");
+        state->setProperty("email", QStringLiteral(" \u3000a@b.c\t"));
+        state->setProperty("password", QStringLiteral("\u3000 p w \n"));
+        state->setProperty("name", QStringLiteral("\u2003小 明\u3000"));
+        state->setProperty("otp", QStringLiteral("\u300012 34 "));
         if (action == u"register")
             state->toggleRegister();
         awaitTask(run(*state, action));
@@ -506,10 +506,10 @@ private Q_SLOTS:
         QFETCH(QString, action);
         _login.scriptSuccess();
         auto state = makeState();
-        state->_email = QStringLiteral("a@b.c");
-        state->_password = QStringLiteral("pw");
-        state->_name = QStringLiteral("n");
-        state->_otp = QStringLiteral("123456");
+        state->setProperty("email", QStringLiteral("a@b.c"));
+        state->setProperty("password", QStringLiteral("pw"));
+        state->setProperty("name", QStringLiteral("n"));
+        state->setProperty("otp", QStringLiteral("123456"));
         if (action == u"register")
             state->toggleRegister();
         auto running = run(*state, action);
@@ -554,15 +554,15 @@ private Q_SLOTS:
         _login.scriptSuccess();
         _login.console->script(path, ScriptedAnswer::json(status, body));
         auto state = makeState();
-        state->_email = QStringLiteral("a@b.c");
-        state->_password = QStringLiteral("pw");
-        state->_otp = QStringLiteral("1");
+        state->setProperty("email", QStringLiteral("a@b.c"));
+        state->setProperty("password", QStringLiteral("pw"));
+        state->setProperty("otp", QStringLiteral("1"));
         awaitTask(run(*state, action));
         QCOMPARE(state->error(), error);
         QVERIFY(!state->loading());
         QCOMPARE(_login.successes, 0);
-        QCOMPARE(state->_email, QStringLiteral("a@b.c"));
-        QCOMPARE(state->_password, QStringLiteral("pw"));
+        QCOMPARE(state->property("email").toString(), QStringLiteral("a@b.c"));
+        QCOMPARE(state->property("password").toString(), QStringLiteral("pw"));
         QVERIFY(!state->otpSent());
     }
 
@@ -572,8 +572,8 @@ private Q_SLOTS:
         ApiService api(QStringLiteral("http://127.0.0.1:1"));
         auto state = makeState();
         state->setApiService(&api);
-        state->_email = QStringLiteral("a@b.c");
-        state->_password = QStringLiteral("pw");
+        state->setProperty("email", QStringLiteral("a@b.c"));
+        state->setProperty("password", QStringLiteral("pw"));
         QString expected;
         try {
             awaitTask(api.loginAndConfigure(QStringLiteral("a@b.c"), QStringLiteral("pw")));
@@ -591,8 +591,8 @@ private Q_SLOTS:
     {
         _login.scriptSuccess();
         auto state = makeState();
-        state->_email = QStringLiteral("a@b.c");
-        state->_password = QStringLiteral("pw");
+        state->setProperty("email", QStringLiteral("a@b.c"));
+        state->setProperty("password", QStringLiteral("pw"));
         _login.platform->credentials->failure = QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串");
         awaitTask(state->_submitPassword());
         QCOMPARE(state->error(), QStringLiteral("写入系统钥匙串失败：没有可用的系统钥匙串"));
@@ -664,13 +664,13 @@ private Q_SLOTS:
         auto state = makeState();
         state->toggleRegister();
         sendCode(*state);
-        state->_password.clear();
+        state->setProperty("password", QString());
         awaitTask(state->_submitPassword());
         QCOMPARE(state->error(), QStringLiteral("请填写所有必填项"));
         state->selectTab(QStringLiteral("otp"));
         QCOMPARE(state->tab(), QStringLiteral("otp"));
         QCOMPARE(state->error(), QString());
-        QCOMPARE(state->_email, QStringLiteral("a@example.com"));
+        QCOMPARE(state->property("email").toString(), QStringLiteral("a@example.com"));
         QVERIFY(state->isRegister());
         QVERIFY(state->otpSent());
         QCOMPARE(state->countdown(), 60);
@@ -689,7 +689,7 @@ private Q_SLOTS:
         QCOMPARE(state->error(), QString());
 
         sendCode(*state);
-        state->_email = QStringLiteral("a@b.c");
+        state->setProperty("email", QStringLiteral("a@b.c"));
         auto running = state->_sendOtp();
         state->toggleRegister();
         QVERIFY(state->isRegister());
@@ -724,9 +724,9 @@ private Q_SLOTS:
                 QByteArray::fromStdString(
                     Json { { "LOGO_URL", (_login.console->url() + "/logo.svg").toStdString() } }.dump())));
         auto state = makeState();
-        state->_email = QStringLiteral("a@b.c");
-        state->_password = QStringLiteral("pw");
-        state->_otp = QStringLiteral("1");
+        state->setProperty("email", QStringLiteral("a@b.c"));
+        state->setProperty("password", QStringLiteral("pw"));
+        state->setProperty("otp", QStringLiteral("1"));
         QCoro::Task<> running = action == u"config" ? state->_loadSiteConfig() : run(*state, action);
         state.reset();
         awaitTask(std::move(running));

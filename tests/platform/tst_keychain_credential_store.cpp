@@ -51,12 +51,12 @@ private Q_SLOTS:
         awaitTask(store.write(QStringLiteral("token"), QString()));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>(QString()));
 #ifdef VANTREL_SECRET_SERVICE
-        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 1);
+        QCOMPARE(secretServiceEntries(store.service(), QStringLiteral("token")), 1);
 #endif
         awaitTask(store.remove(QStringLiteral("token")));
         QCOMPARE(awaitTask(store.read(QStringLiteral("token"))), std::optional<QString>());
 #ifdef VANTREL_SECRET_SERVICE
-        QCOMPARE(secretServiceEntries(store._service, QStringLiteral("token")), 0);
+        QCOMPARE(secretServiceEntries(store.service(), QStringLiteral("token")), 0);
 #endif
         awaitTask(store.remove(QStringLiteral("token")));
     }
@@ -97,9 +97,9 @@ private Q_SLOTS:
         registerPlatformServices();
         const auto *store = dynamic_cast<KeychainCredentialStore *>(&PlatformServices::credentialStore());
         QVERIFY(store);
-        QCOMPARE(store->_service, StoreNames::forThisBuild().credentialService);
+        QCOMPARE(store->service(), StoreNames::forThisBuild().credentialService);
         if (BuildSettings::consoleBaseUrl() != BuildSettings::releaseConsoleUrl())
-            QVERIFY(store->_service != QStringLiteral("Vantrel"));
+            QVERIFY(store->service() != QStringLiteral("Vantrel"));
     }
 
     // QtKeychain's plain-text fallback would keep a secret in a file when the
@@ -113,7 +113,7 @@ private Q_SLOTS:
         };
         for (const auto &job : jobs) {
             job->setInsecureFallback(true);
-            KeychainCredentialStore::_prepare(job.get());
+            KeychainCredentialStore::prepare(job.get());
             QVERIFY(!job->insecureFallback());
             QVERIFY(!job->autoDelete());
         }
