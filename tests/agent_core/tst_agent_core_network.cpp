@@ -183,10 +183,11 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     QFETCH(bool, tls);
     QFETCH(QByteArray, answer);
     QFETCH(QString, reason);
-    FakeConsole console({ .certificate = tls ? fixture("console.pem") : QString(),
+    const FakeConsoleOptions options { .certificate = tls ? fixture("console.pem") : QString(),
         .key = tls ? fixture("console.key") : QString(),
         .keepAlive = true,
-        .fault = fault });
+        .fault = fault };
+    FakeConsole console(options);
     console.scriptEveryPath(ScriptedAnswer::verbatim(answer));
     QJsonObject shortLimits = configFor(console.url().toUtf8());
     shortLimits.insert("connect_timeout_ms", 400);
@@ -196,13 +197,14 @@ void TestAgentCoreNetwork::stopIsPromptWhateverThePeerDoes()
     QTRY_VERIFY2_WITH_TIMEOUT(anyContains(logsFrom(before), reason), qPrintable(logsFrom(before).join('\n')), kWaitMs);
     QCOMPARE(agent.stop().value("status").toString(), "stopped");
 
-    // The app's own limits, far longer than a stop may take.
-    const int connectionsBefore = console.connections();
-    const qsizetype answeredBefore = console.requests().size();
-    QCOMPARE(agent.start(toJson(configFor(console.url().toUtf8()))).value("status").toString(), "started");
-    QTRY_VERIFY_WITH_TIMEOUT(console.connections() > connectionsBefore, kWaitMs);
+    // The app's own limits, far longer than a stop may take. A console of its own,
+    // so that nothing the first run left on its way counts as this run's heartbeat.
+    FakeConsole next(options);
+    next.scriptEveryPath(ScriptedAnswer::verbatim(answer));
+    QCOMPARE(agent.start(toJson(configFor(next.url().toUtf8()))).value("status").toString(), "started");
+    QTRY_VERIFY_WITH_TIMEOUT(next.connections() > 0, kWaitMs);
     if (fault != Fault::Silent)
-        QTRY_VERIFY_WITH_TIMEOUT(console.requests().size() > answeredBefore, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!next.requests().isEmpty(), kWaitMs);
     const qint64 stopping = nextLogOffset();
 
     QElapsedTimer timer;
