@@ -52,6 +52,7 @@ class TestDesktopShell : public QObject
     void loadSignedIn()
     {
         _platform->credentials->values.insert(QStringLiteral("token"), QStringLiteral("agent-token"));
+        const qsizetype checksBefore = _versionAnswers;
         _engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(Vantrel::start(*_engine));
         QVERIFY(app());
@@ -59,6 +60,9 @@ class TestDesktopShell : public QObject
         _shell = std::make_unique<DesktopShell>(*window(), *app(), *_tray, _notifier);
         QTRY_VERIFY(find("homePage"));
         QTRY_VERIFY(app()->agentService()->config().token == QStringLiteral("agent-token"));
+        // The home screen's update check is answered before the test goes on: none
+        // is left on its way when the test, or the process, ends.
+        QTRY_COMPARE(_versionAnswers, checksBefore + 1);
     }
 
     void pollStatus(bool running, bool connected)
