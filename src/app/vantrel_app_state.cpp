@@ -54,11 +54,12 @@ void VantrelAppState::componentComplete()
     runDetached("start-up", _init());
 }
 
-void VantrelAppState::_openAgentCoreIfClosed()
+bool VantrelAppState::_openAgentCoreIfClosed()
 {
     if (_agentService || !_agentCoreError.isEmpty())
-        return;
+        return false;
     _agentService = _openAgentCore();
+    return true;
 }
 
 bool VantrelAppState::_openAgentCoreOnceDrawn()
@@ -73,10 +74,8 @@ bool VantrelAppState::_openAgentCoreOnceDrawn()
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
-            if (_agentService || !_agentCoreError.isEmpty())
-                return;
-            _openAgentCoreIfClosed();
-            Q_EMIT stateChanged();
+            if (_openAgentCoreIfClosed())
+                Q_EMIT stateChanged();
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;

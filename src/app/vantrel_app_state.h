@@ -82,7 +82,8 @@ private:
     QCoro::Task<> _init();
     QCoro::Task<> _onLogout();
     std::unique_ptr<AgentService> _openAgentCore();
-    void _openAgentCoreIfClosed();
+    // Whether it tried: the service, or the reason it could not be opened, is new.
+    bool _openAgentCoreIfClosed();
     // Opens the core after the window's next frame; false when no frame is coming.
     bool _openAgentCoreOnceDrawn();
     void _stopForSignOut();

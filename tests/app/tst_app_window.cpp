@@ -129,6 +129,26 @@ private Q_SLOTS:
         QTRY_VERIFY(state->agentService());
     }
 
+    // A sign-in that ends before the login screen's frame has come finds the agent
+    // there all the same: the home screen it leads to shows the agent.
+    void signInBeforeTheFirstFrameOpensTheCore()
+    {
+        load();
+        auto *state = find("vantrelApp")->property("state").value<VantrelAppState *>();
+        bool signedIn = false;
+        AgentService *atSignIn = nullptr;
+        connect(state, &VantrelAppState::stateChanged, this, [&] {
+            if (signedIn || !state->initialized() || state->loggedIn())
+                return;
+            signedIn = true;
+            state->_onLoginSuccess();
+            atSignIn = state->agentService();
+        });
+        QTRY_VERIFY(signedIn);
+        QVERIFY(atSignIn);
+        QTRY_VERIFY(find("homePage"));
+    }
+
     void titleAndLoadingViewShownOnce()
     {
         FakePlatform &platform = *_platform;

@@ -86,8 +86,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        // Every home screen asked once; the last answer may still be on its way back
-        // over loopback, and the check that waits for it ends once the app has it.
+        // Every home screen asked once, and each was answered as it was shown.
         QTRY_VERIFY(!_downloads.requestsTo("/download/VERSION").isEmpty());
         QTRY_COMPARE(_versionAnswers, _downloads.requestsTo("/download/VERSION").size());
         BuildSettingsOverride::clear();
